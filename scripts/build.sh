@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: "release" (default) or "asan"
+# (AddressSanitizer + UndefinedBehaviorSanitizer). Prints the build folder.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+config="${1:-release}"
+case "$config" in
+  release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRK_SANITIZE=OFF) ;;
+  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DBRK_SANITIZE=ON -DBRK_BUILD_BENCH=OFF) ;;
+  *) echo "build: unknown configuration '$config' (release|asan)" >&2; exit 2 ;;
+esac
+build="${BRK_BUILD_DIR:-$root/build/$config}"
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >&2
+cmake --build "$build" -j "$(nproc)" >&2
+echo "$build"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds with sanitizers, runs every test, then plays the demo
+# headless for a few hundred frames.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+build="$(bash "$root/scripts/build.sh" asan)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+persistent="$(mktemp -d)"
+trap 'rm -rf "$persistent"' EXIT
+"$build/apps/brackenly/brackenly" run --frames 300 --dt 0.0166667 --persistent "$persistent"
+echo "demo: 300 frames played"
