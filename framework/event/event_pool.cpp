@@ -29,8 +29,8 @@ bool EventPool::Unsubscribe(int id, EventToken token) {
   auto it = m_Handlers.find(id);
   if (it == m_Handlers.end()) return false;
   HandlerList& list = it->second;
-  auto entry = std::find_if(list.begin(), list.end(),
-                            [token](const auto& s) { return s->active && s->token == token; });
+  auto entry =
+      std::find_if(list.begin(), list.end(), [token](const auto& s) { return s->active && s->token == token; });
   if (entry == list.end()) return false;
   (*entry)->active = false;
   m_NeedsCompaction = true;

@@ -81,7 +81,7 @@ class EventPool {
 
   std::unordered_map<int, HandlerList> m_Handlers;
   EventToken m_NextToken = 1;
-  int m_DeliveryDepth = 0;       // nesting of Deliver calls (FireNow inside a handler)
+  int m_DeliveryDepth = 0;         // nesting of Deliver calls (FireNow inside a handler)
   bool m_NeedsCompaction = false;  // inactive entries left while delivering
 
   mutable std::mutex m_QueueMutex;

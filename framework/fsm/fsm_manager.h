@@ -19,7 +19,8 @@ class FsmManager {
 
   // Creates a machine; its name must be unused. The manager owns it.
   template <class TOwner>
-  Fsm<TOwner>& CreateFsm(const std::string& name, TOwner& owner, std::vector<std::unique_ptr<FsmState<TOwner>>> states) {
+  Fsm<TOwner>& CreateFsm(const std::string& name, TOwner& owner,
+                         std::vector<std::unique_ptr<FsmState<TOwner>>> states) {
     if (GetFsm(name) != nullptr) throw FrameworkException("Fsm '" + name + "' already exists.");
     auto fsm = std::make_unique<Fsm<TOwner>>(name, owner, std::move(states));
     Fsm<TOwner>& result = *fsm;

@@ -12,7 +12,7 @@ namespace framework {
 namespace {
 
 struct Collection {
-  ReferencePool::Factory factory = nullptr;  // null until the type's first Acquire/Add
+  ReferencePool::Factory factory = nullptr;         // null until the type's first Acquire/Add
   std::vector<std::unique_ptr<IReference>> unused;  // capacity only grows
   ReferencePoolInfo info;
 };
@@ -102,7 +102,8 @@ void ReferencePool::Release(IReference* reference) {
 }
 
 void ReferencePool::AddImpl(std::type_index type, Factory factory, int count) {
-  if (count < 0) throw FrameworkException("Reference count " + std::to_string(count) + " is invalid; expected 0 or more.");
+  if (count < 0)
+    throw FrameworkException("Reference count " + std::to_string(count) + " is invalid; expected 0 or more.");
   std::vector<std::unique_ptr<IReference>> created;
   created.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {

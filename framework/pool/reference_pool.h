@@ -81,7 +81,7 @@ class ReferencePool {
   // and throws.
   static void ResetForTests();
 
- // Creates one object of a pooled type.
+  // Creates one object of a pooled type.
   using Factory = IReference* (*)();
 
  private:

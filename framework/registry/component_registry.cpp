@@ -9,7 +9,7 @@ namespace framework {
 namespace {
 
 struct Entry {
-  std::weak_ptr<void> object;                      // points at the most-derived object
+  std::weak_ptr<void> object;                        // points at the most-derived object
   std::weak_ptr<const engine::Object> engineObject;  // set for engine objects: IsAlive check
   bool isEngineObject = false;
 };

@@ -23,6 +23,23 @@ std::string AssetNameProblem(std::string_view assetName) {
   return {};
 }
 
+std::string PrintableAssetName(std::string_view assetName) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string printable;
+  printable.reserve(assetName.size());
+  for (const char c : assetName) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      printable += "\\x";
+      printable += kHex[byte >> 4];
+      printable += kHex[byte & 0xf];
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
+}
+
 bool IsWithin(const std::filesystem::path& root, const std::filesystem::path& path) {
   auto rootIt = root.begin();
   auto pathIt = path.begin();

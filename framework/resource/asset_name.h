@@ -13,6 +13,10 @@ namespace framework {
 // bytes or backslashes.
 std::string AssetNameProblem(std::string_view assetName);
 
+// The name as it may appear in a message: control characters and NUL bytes
+// are written as \xNN, so a hostile name can neither cut nor forge a line.
+std::string PrintableAssetName(std::string_view assetName);
+
 // True when `path` equals `root` or lies below it; both must be canonical.
 bool IsWithin(const std::filesystem::path& root, const std::filesystem::path& path);
 

@@ -13,10 +13,10 @@ namespace framework {
 // Why a load failed.
 enum class LoadResourceStatus {
   Success = 0,
-  NotExist,   // no such file under the asset root
-  NotReady,   // the manager was shut down
-  TypeError,  // the decoder did not produce an asset
-  AssetError, // refused name, read error or decoder error
+  NotExist,    // no such file under the asset root
+  NotReady,    // the manager was shut down
+  TypeError,   // the decoder did not produce an asset
+  AssetError,  // refused name, read error or decoder error
 };
 
 // Readable name of a status ("NotExist").
@@ -26,9 +26,9 @@ const char* LoadResourceStatusName(LoadResourceStatus status);
 using UserData = std::any;
 
 // Called on the main thread inside ResourceManager::Update.
-using LoadAssetSuccessCallback = std::function<void(const std::string& assetName,
-                                                    const std::shared_ptr<engine::Asset>& asset, float duration,
-                                                    const UserData& userData)>;
+using LoadAssetSuccessCallback =
+    std::function<void(const std::string& assetName, const std::shared_ptr<engine::Asset>& asset, float duration,
+                       const UserData& userData)>;
 using LoadAssetFailureCallback = std::function<void(const std::string& assetName, LoadResourceStatus status,
                                                     const std::string& errorMessage, const UserData& userData)>;
 
@@ -38,7 +38,6 @@ struct LoadAssetCallbacks {
 };
 
 // Turns the bytes of a loaded file into an asset; may throw std::exception.
-using AssetDecoder =
-    std::function<std::shared_ptr<engine::Asset>(const std::string& assetName, std::string bytes)>;
+using AssetDecoder = std::function<std::shared_ptr<engine::Asset>(const std::string& assetName, std::string bytes)>;
 
 }  // namespace framework

@@ -37,11 +37,16 @@ long long ReadPrefix(const fs::path& path, char* out, std::size_t length, std::s
 
 const char* LoadResourceStatusName(LoadResourceStatus status) {
   switch (status) {
-    case LoadResourceStatus::Success: return "Success";
-    case LoadResourceStatus::NotExist: return "NotExist";
-    case LoadResourceStatus::NotReady: return "NotReady";
-    case LoadResourceStatus::TypeError: return "TypeError";
-    case LoadResourceStatus::AssetError: return "AssetError";
+    case LoadResourceStatus::Success:
+      return "Success";
+    case LoadResourceStatus::NotExist:
+      return "NotExist";
+    case LoadResourceStatus::NotReady:
+      return "NotReady";
+    case LoadResourceStatus::TypeError:
+      return "TypeError";
+    case LoadResourceStatus::AssetError:
+      return "AssetError";
   }
   return "Unknown";
 }
@@ -56,22 +61,28 @@ ResourceManager::ResourceManager(const fs::path& assetRoot) {
 
 ResourceManager::~ResourceManager() = default;
 
+std::string ResourceManager::MissingMessage(const std::string& assetName) const {
+  return "Asset '" + PrintableAssetName(assetName) + "' does not exist in asset root '" + m_Root.string() + "'.";
+}
+
 ResourceManager::Resolution ResourceManager::Resolve(const std::string& assetName) const {
   if (std::string problem = AssetNameProblem(assetName); !problem.empty()) {
-    return {Found::Refused, {}, "Asset name '" + assetName + "' is refused: " + problem + "."};
+    return {Found::Refused, {}, "Asset name '" + PrintableAssetName(assetName) + "' is refused: " + problem + "."};
   }
   std::error_code ec;
   // weakly_canonical follows every symlink that exists, dangling ones
   // included, so a link out of the root is caught before anything is opened.
   const fs::path resolved = fs::weakly_canonical(m_Root / assetName, ec);
   if (ec) {
-    return {Found::Missing, {}, "Asset '" + assetName + "' does not exist in asset root '" + m_Root.string() + "'."};
+    return {Found::Missing, {}, MissingMessage(assetName)};
   }
   if (!IsWithin(m_Root, resolved)) {
-    return {Found::Refused, {}, "Asset name '" + assetName + "' is refused: it resolves outside the asset root."};
+    return {Found::Refused,
+            {},
+            "Asset name '" + PrintableAssetName(assetName) + "' is refused: it resolves outside the asset root."};
   }
   if (!fs::is_regular_file(resolved, ec)) {
-    return {Found::Missing, {}, "Asset '" + assetName + "' does not exist in asset root '" + m_Root.string() + "'."};
+    return {Found::Missing, {}, MissingMessage(assetName)};
   }
   return {Found::File, resolved, {}};
 }
@@ -87,7 +98,7 @@ bool ResourceManager::HasAsset(const std::string& assetName) const { return Reso
 void ResourceManager::LoadAsset(const std::string& assetName, int priority, LoadAssetCallbacks callbacks,
                                 UserData userData) {
   if (!callbacks.LoadAssetSuccess) {
-    throw FrameworkException("Load asset callbacks of asset '" + assetName + "' are invalid.");
+    throw FrameworkException("Load asset callbacks of asset '" + PrintableAssetName(assetName) + "' are invalid.");
   }
   m_Pending.push_back(Request{assetName, priority, m_NextSerial++, std::move(callbacks), std::move(userData),
                               std::chrono::steady_clock::now()});
@@ -133,7 +144,8 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
   const long long read = ec ? -1 : ReadPrefix(resolution.path, bytes.data(), bytes.size(), error);
   if (read < 0) {
     if (ec) error = ec.message();
-    return {nullptr, LoadResourceStatus::AssetError, "Can not read asset '" + assetName + "': " + error + "."};
+    return {nullptr, LoadResourceStatus::AssetError,
+            "Can not read asset '" + PrintableAssetName(assetName) + "': " + error + "."};
   }
   bytes.resize(static_cast<std::size_t>(read));
 
@@ -143,11 +155,11 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
       asset = (*decoder)(assetName, std::move(bytes));
     } catch (const std::exception& exception) {
       return {nullptr, LoadResourceStatus::AssetError,
-              "Can not decode asset '" + assetName + "': " + exception.what()};
+              "Can not decode asset '" + PrintableAssetName(assetName) + "': " + exception.what()};
     }
     if (!asset) {
       return {nullptr, LoadResourceStatus::TypeError,
-              "Can not decode asset '" + assetName + "': the decoder returned no asset."};
+              "Can not decode asset '" + PrintableAssetName(assetName) + "': the decoder returned no asset."};
     }
   } else {
     asset = std::make_shared<engine::BytesAsset>(assetName, std::move(bytes));
@@ -167,7 +179,8 @@ void ResourceManager::UnloadAsset(const std::shared_ptr<engine::Asset>& asset) {
   if (!asset) throw FrameworkException("Asset to unload is invalid.");
   auto name = m_NameOf.find(asset.get());
   if (name == m_NameOf.end()) {
-    throw FrameworkException("Can not unload asset '" + asset->GetName() + "': it was not loaded by the resource manager.");
+    throw FrameworkException("Can not unload asset '" + asset->GetName() +
+                             "': it was not loaded by the resource manager.");
   }
   auto loaded = m_Loaded.find(name->second);
   if (--loaded->second.referenceCount <= 0) {
@@ -178,8 +191,7 @@ void ResourceManager::UnloadAsset(const std::shared_ptr<engine::Asset>& asset) {
 
 void ResourceManager::Deliver(Request& request) {
   Outcome outcome = Load(request.assetName);
-  const float duration =
-      std::chrono::duration<float>(std::chrono::steady_clock::now() - request.requestTime).count();
+  const float duration = std::chrono::duration<float>(std::chrono::steady_clock::now() - request.requestTime).count();
   // A throwing callback is logged and the batch goes on; only std exceptions
   // are caught, so Lua errors keep their way to their protected call.
   try {
@@ -191,7 +203,8 @@ void ResourceManager::Deliver(Request& request) {
       engine::LogError("{}", outcome.message);
     }
   } catch (const std::exception& exception) {
-    engine::LogError("Load asset callback of asset '{}' failed: {}", request.assetName, exception.what());
+    engine::LogError("Load asset callback of asset '{}' failed: {}", PrintableAssetName(request.assetName),
+                     exception.what());
   }
 }
 
@@ -252,8 +265,8 @@ int ResourceManager::GetBinaryLength(const std::string& binaryAssetName) const {
   const std::uintmax_t size = fs::file_size(resolution.path, ec);
   if (ec) return -1;
   if (size > static_cast<std::uintmax_t>(std::numeric_limits<int>::max())) {
-    throw FrameworkException("Binary asset '" + binaryAssetName + "' is too large (" + std::to_string(size) +
-                             " bytes).");
+    throw FrameworkException("Binary asset '" + PrintableAssetName(binaryAssetName) + "' is too large (" +
+                             std::to_string(size) + " bytes).");
   }
   return static_cast<int>(size);
 }
@@ -262,15 +275,16 @@ int ResourceManager::LoadBinaryFromFileSystem(const std::string& binaryAssetName
                                               int startIndex, int length) const {
   if (startIndex < 0 || length < 0 ||
       static_cast<std::size_t>(startIndex) + static_cast<std::size_t>(length) > buffer.size()) {
-    throw FrameworkException("Invalid range start " + std::to_string(startIndex) + " length " +
-                             std::to_string(length) + " for binary asset '" + binaryAssetName +
+    throw FrameworkException("Invalid range start " + std::to_string(startIndex) + " length " + std::to_string(length) +
+                             " for binary asset '" + PrintableAssetName(binaryAssetName) +
                              "'; expected it inside a buffer of " + std::to_string(buffer.size()) + " bytes.");
   }
   const fs::path path = RequireFile(binaryAssetName);
   std::string error;
   const long long read =
       ReadPrefix(path, reinterpret_cast<char*>(buffer.data() + startIndex), static_cast<std::size_t>(length), error);
-  if (read < 0) throw FrameworkException("Can not read binary asset '" + binaryAssetName + "': " + error + ".");
+  if (read < 0)
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) + "': " + error + ".");
   return static_cast<int>(read);
 }
 
@@ -278,11 +292,14 @@ std::string ResourceManager::ReadAllBytes(const std::string& binaryAssetName) co
   const fs::path path = RequireFile(binaryAssetName);
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) throw FrameworkException("Can not read binary asset '" + binaryAssetName + "': " + ec.message() + ".");
+  if (ec)
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) +
+                             "': " + ec.message() + ".");
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::string error;
   const long long read = ReadPrefix(path, bytes.data(), bytes.size(), error);
-  if (read < 0) throw FrameworkException("Can not read binary asset '" + binaryAssetName + "': " + error + ".");
+  if (read < 0)
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) + "': " + error + ".");
   bytes.resize(static_cast<std::size_t>(read));
   return bytes;
 }

@@ -113,6 +113,7 @@ class ResourceManager {
   };
 
   Resolution Resolve(const std::string& assetName) const;
+  std::string MissingMessage(const std::string& assetName) const;
   std::filesystem::path RequireFile(const std::string& assetName) const;
   Outcome Load(const std::string& assetName);
   void Deliver(Request& request);
@@ -120,10 +121,10 @@ class ResourceManager {
 
   std::filesystem::path m_Root;
   std::vector<std::pair<std::string, AssetDecoder>> m_Decoders;
-  std::unordered_map<std::string, LoadedAsset> m_Loaded;            // by asset name
-  std::unordered_map<const engine::Asset*, std::string> m_NameOf;   // asset -> its key in m_Loaded
-  std::vector<Request> m_Pending;  // requested since the last Update
-  std::vector<Request> m_Batch;    // being delivered; the rest survives an escaping exception
+  std::unordered_map<std::string, LoadedAsset> m_Loaded;           // by asset name
+  std::unordered_map<const engine::Asset*, std::string> m_NameOf;  // asset -> its key in m_Loaded
+  std::vector<Request> m_Pending;                                  // requested since the last Update
+  std::vector<Request> m_Batch;  // being delivered; the rest survives an escaping exception
   std::size_t m_BatchIndex = 0;
   std::uint64_t m_NextSerial = 0;
   bool m_Updating = false;

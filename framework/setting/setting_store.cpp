@@ -1,14 +1,14 @@
 #include "framework/setting/setting_store.h"
 
-#include <cmath>
-#include <limits>
-#include <system_error>
-
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+
+#include <cmath>
+#include <limits>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "framework/core/exception.h"
@@ -49,8 +49,9 @@ bool SettingStore::Load() {
   auto corrupt = [&](const std::string& reason) {
     m_Values.clear();
     m_KeepCorruptFile = true;
-    engine::LogError("Failed to load settings file '{}': {}. Starting with empty settings; the file is kept until the next save.",
-                     m_FilePath.string(), reason);
+    engine::LogError(
+        "Failed to load settings file '{}': {}. Starting with empty settings; the file is kept until the next save.",
+        m_FilePath.string(), reason);
     return false;
   };
 
@@ -66,7 +67,8 @@ bool SettingStore::Load() {
   }
   if (!document.IsObject()) return corrupt("the top level is not an object");
   auto format = document.FindMember("Format");
-  if (format == document.MemberEnd() || !format->value.IsString() || format->value.GetString() != std::string(kFormatName)) {
+  if (format == document.MemberEnd() || !format->value.IsString() ||
+      format->value.GetString() != std::string(kFormatName)) {
     return corrupt(std::string("\"Format\" is not \"") + kFormatName + "\"");
   }
   auto version = document.FindMember("Version");
@@ -202,7 +204,8 @@ void SettingStore::SetString(const std::string& key, std::string value) { Set(ke
 
 void SettingStore::SetFloat(const std::string& key, float value) {
   if (!std::isfinite(value)) {
-    throw FrameworkException("Setting '" + key + "' value " + std::to_string(value) + " is invalid; expected a finite number.");
+    throw FrameworkException("Setting '" + key + "' value " + std::to_string(value) +
+                             " is invalid; expected a finite number.");
   }
   Set(key, value);
 }
