@@ -100,7 +100,7 @@ void ResourceManager::LoadAsset(const std::string& assetName, int priority, Load
   if (!callbacks.LoadAssetSuccess) {
     throw FrameworkException("Load asset callbacks of asset '" + PrintableAssetName(assetName) + "' are invalid.");
   }
-  m_Pending.push_back(Request{assetName, priority, m_NextSerial++, std::move(callbacks), std::move(userData),
+  m_Pending.push_back(Request{assetName, priority, std::move(callbacks), std::move(userData),
                               std::chrono::steady_clock::now()});
 }
 
@@ -219,6 +219,7 @@ void ResourceManager::Update(float /*elapseSeconds*/, float /*realElapseSeconds*
     m_Batch.clear();
     m_BatchIndex = 0;
     m_Batch.swap(m_Pending);  // loads requested by callbacks wait for the next Update
+    // Stable: equal priorities keep their request order.
     std::stable_sort(m_Batch.begin(), m_Batch.end(),
                      [](const Request& a, const Request& b) { return a.priority > b.priority; });
   }

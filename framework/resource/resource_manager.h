@@ -96,7 +96,6 @@ class ResourceManager {
   struct Request {
     std::string assetName;
     int priority;
-    std::uint64_t serial;
     LoadAssetCallbacks callbacks;
     UserData userData;
     std::chrono::steady_clock::time_point requestTime;
@@ -126,7 +125,6 @@ class ResourceManager {
   std::vector<Request> m_Pending;                                  // requested since the last Update
   std::vector<Request> m_Batch;  // being delivered; the rest survives an escaping exception
   std::size_t m_BatchIndex = 0;
-  std::uint64_t m_NextSerial = 0;
   bool m_Updating = false;
 };
 
