@@ -1,0 +1,308 @@
+#include "framework/resource/resource_manager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "framework/core/exception.h"
+#include "framework/resource/asset_name.h"
+
+namespace framework {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads up to `length` bytes from the start of the file into `out`; returns
+// the count, or -1 with `error` set.
+long long ReadPrefix(const fs::path& path, char* out, std::size_t length, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  in.read(out, static_cast<std::streamsize>(length));
+  if (in.bad()) {
+    error = "read error";
+    return -1;
+  }
+  return static_cast<long long>(in.gcount());
+}
+
+}  // namespace
+
+const char* LoadResourceStatusName(LoadResourceStatus status) {
+  switch (status) {
+    case LoadResourceStatus::Success:
+      return "Success";
+    case LoadResourceStatus::NotExist:
+      return "NotExist";
+    case LoadResourceStatus::NotReady:
+      return "NotReady";
+    case LoadResourceStatus::TypeError:
+      return "TypeError";
+    case LoadResourceStatus::AssetError:
+      return "AssetError";
+  }
+  return "Unknown";
+}
+
+ResourceManager::ResourceManager(const fs::path& assetRoot) {
+  std::error_code ec;
+  m_Root = fs::canonical(assetRoot, ec);
+  if (ec || !fs::is_directory(m_Root)) {
+    throw FrameworkException("Asset root '" + assetRoot.string() + "' is not an existing folder.");
+  }
+}
+
+ResourceManager::~ResourceManager() = default;
+
+std::string ResourceManager::MissingMessage(const std::string& assetName) const {
+  return "Asset '" + PrintableAssetName(assetName) + "' does not exist in asset root '" + m_Root.string() + "'.";
+}
+
+ResourceManager::Resolution ResourceManager::Resolve(const std::string& assetName) const {
+  if (std::string problem = AssetNameProblem(assetName); !problem.empty()) {
+    return {Found::Refused, {}, "Asset name '" + PrintableAssetName(assetName) + "' is refused: " + problem + "."};
+  }
+  std::error_code ec;
+  // weakly_canonical follows every symlink that exists, dangling ones
+  // included, so a link out of the root is caught before anything is opened.
+  const fs::path resolved = fs::weakly_canonical(m_Root / assetName, ec);
+  if (ec) {
+    return {Found::Missing, {}, MissingMessage(assetName)};
+  }
+  if (!IsWithin(m_Root, resolved)) {
+    return {Found::Refused,
+            {},
+            "Asset name '" + PrintableAssetName(assetName) + "' is refused: it resolves outside the asset root."};
+  }
+  if (!fs::is_regular_file(resolved, ec)) {
+    return {Found::Missing, {}, MissingMessage(assetName)};
+  }
+  return {Found::File, resolved, {}};
+}
+
+fs::path ResourceManager::RequireFile(const std::string& assetName) const {
+  Resolution resolution = Resolve(assetName);
+  if (resolution.found != Found::File) throw FrameworkException(resolution.message);
+  return resolution.path;
+}
+
+bool ResourceManager::HasAsset(const std::string& assetName) const { return Resolve(assetName).found == Found::File; }
+
+void ResourceManager::LoadAsset(const std::string& assetName, int priority, LoadAssetCallbacks callbacks,
+                                UserData userData) {
+  if (!callbacks.LoadAssetSuccess) {
+    throw FrameworkException("Load asset callbacks of asset '" + PrintableAssetName(assetName) + "' are invalid.");
+  }
+  m_Pending.push_back(Request{assetName, priority, std::move(callbacks), std::move(userData),
+                              std::chrono::steady_clock::now()});
+}
+
+const AssetDecoder* ResourceManager::FindDecoder(const std::string& assetName) const {
+  const AssetDecoder* best = nullptr;
+  std::size_t bestLength = 0;
+  for (const auto& [suffix, decoder] : m_Decoders) {
+    if (assetName.ends_with(suffix) && (best == nullptr || suffix.size() > bestLength)) {
+      best = &decoder;
+      bestLength = suffix.size();
+    }
+  }
+  return best;
+}
+
+void ResourceManager::RegisterAssetDecoder(const std::string& suffix, AssetDecoder decoder) {
+  if (!decoder) throw FrameworkException("Asset decoder for suffix '" + suffix + "' is invalid.");
+  for (auto& [existing, current] : m_Decoders) {
+    if (existing == suffix) {
+      current = std::move(decoder);
+      return;
+    }
+  }
+  m_Decoders.emplace_back(suffix, std::move(decoder));
+}
+
+ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
+  if (auto it = m_Loaded.find(assetName); it != m_Loaded.end()) {
+    it->second.referenceCount++;
+    return {it->second.asset, LoadResourceStatus::Success, {}};
+  }
+  Resolution resolution = Resolve(assetName);
+  if (resolution.found == Found::Refused) return {nullptr, LoadResourceStatus::AssetError, resolution.message};
+  if (resolution.found == Found::Missing) return {nullptr, LoadResourceStatus::NotExist, resolution.message};
+
+  std::string bytes;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(resolution.path, ec);
+  if (!ec) bytes.resize(static_cast<std::size_t>(size));
+  std::string error;
+  const long long read = ec ? -1 : ReadPrefix(resolution.path, bytes.data(), bytes.size(), error);
+  if (read < 0) {
+    if (ec) error = ec.message();
+    return {nullptr, LoadResourceStatus::AssetError,
+            "Can not read asset '" + PrintableAssetName(assetName) + "': " + error + "."};
+  }
+  bytes.resize(static_cast<std::size_t>(read));
+
+  std::shared_ptr<engine::Asset> asset;
+  if (const AssetDecoder* decoder = FindDecoder(assetName)) {
+    try {
+      asset = (*decoder)(assetName, std::move(bytes));
+    } catch (const std::exception& exception) {
+      return {nullptr, LoadResourceStatus::AssetError,
+              "Can not decode asset '" + PrintableAssetName(assetName) + "': " + exception.what()};
+    }
+    if (!asset) {
+      return {nullptr, LoadResourceStatus::TypeError,
+              "Can not decode asset '" + PrintableAssetName(assetName) + "': the decoder returned no asset."};
+    }
+  } else {
+    asset = std::make_shared<engine::BytesAsset>(assetName, std::move(bytes));
+  }
+  m_NameOf[asset.get()] = assetName;
+  m_Loaded[assetName] = LoadedAsset{asset, 1};
+  return {std::move(asset), LoadResourceStatus::Success, {}};
+}
+
+std::shared_ptr<engine::Asset> ResourceManager::LoadAssetNow(const std::string& assetName) {
+  Outcome outcome = Load(assetName);
+  if (!outcome.asset) throw FrameworkException(outcome.message);
+  return outcome.asset;
+}
+
+void ResourceManager::UnloadAsset(const std::shared_ptr<engine::Asset>& asset) {
+  if (!asset) throw FrameworkException("Asset to unload is invalid.");
+  auto name = m_NameOf.find(asset.get());
+  if (name == m_NameOf.end()) {
+    throw FrameworkException("Can not unload asset '" + asset->GetName() +
+                             "': it was not loaded by the resource manager.");
+  }
+  auto loaded = m_Loaded.find(name->second);
+  if (--loaded->second.referenceCount <= 0) {
+    m_Loaded.erase(loaded);
+    m_NameOf.erase(name);
+  }
+}
+
+void ResourceManager::Deliver(Request& request) {
+  Outcome outcome = Load(request.assetName);
+  const float duration = std::chrono::duration<float>(std::chrono::steady_clock::now() - request.requestTime).count();
+  // A throwing callback is logged and the batch goes on; only std exceptions
+  // are caught, so Lua errors keep their way to their protected call.
+  try {
+    if (outcome.asset) {
+      request.callbacks.LoadAssetSuccess(request.assetName, outcome.asset, duration, request.userData);
+    } else if (request.callbacks.LoadAssetFailure) {
+      request.callbacks.LoadAssetFailure(request.assetName, outcome.status, outcome.message, request.userData);
+    } else {
+      engine::LogError("{}", outcome.message);
+    }
+  } catch (const std::exception& exception) {
+    engine::LogError("Load asset callback of asset '{}' failed: {}", PrintableAssetName(request.assetName),
+                     exception.what());
+  }
+}
+
+void ResourceManager::Update(float /*elapseSeconds*/, float /*realElapseSeconds*/) {
+  if (m_Updating) return;  // a callback calling Update must not re-enter the batch
+  m_Updating = true;
+  struct UpdatingFlag {
+    bool& flag;
+    ~UpdatingFlag() { flag = false; }
+  } updating{m_Updating};
+  if (m_BatchIndex >= m_Batch.size()) {
+    m_Batch.clear();
+    m_BatchIndex = 0;
+    m_Batch.swap(m_Pending);  // loads requested by callbacks wait for the next Update
+    // Stable: equal priorities keep their request order.
+    std::stable_sort(m_Batch.begin(), m_Batch.end(),
+                     [](const Request& a, const Request& b) { return a.priority > b.priority; });
+  }
+  while (m_BatchIndex < m_Batch.size()) {
+    Request request = std::move(m_Batch[m_BatchIndex++]);
+    Deliver(request);
+  }
+  m_Batch.clear();
+  m_BatchIndex = 0;
+}
+
+void ResourceManager::Shutdown() {
+  m_Pending.clear();
+  if (m_Updating) {
+    m_Batch.resize(m_BatchIndex);  // the current callback is the last one
+  } else {
+    m_Batch.clear();
+    m_BatchIndex = 0;
+  }
+  m_Loaded.clear();
+  m_NameOf.clear();
+}
+
+int ResourceManager::LoadingAssetCount() const {
+  return static_cast<int>(m_Pending.size() + (m_Batch.size() - m_BatchIndex));
+}
+
+int ResourceManager::GetAssetReferenceCount(const std::string& assetName) const {
+  auto it = m_Loaded.find(assetName);
+  return it == m_Loaded.end() ? 0 : it->second.referenceCount;
+}
+
+std::string ResourceManager::GetBinaryPath(const std::string& binaryAssetName) const {
+  Resolution resolution = Resolve(binaryAssetName);
+  if (resolution.found == Found::Refused) throw FrameworkException(resolution.message);
+  return resolution.found == Found::File ? resolution.path.string() : std::string();
+}
+
+int ResourceManager::GetBinaryLength(const std::string& binaryAssetName) const {
+  Resolution resolution = Resolve(binaryAssetName);
+  if (resolution.found == Found::Refused) throw FrameworkException(resolution.message);
+  if (resolution.found == Found::Missing) return -1;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(resolution.path, ec);
+  if (ec) return -1;
+  if (size > static_cast<std::uintmax_t>(std::numeric_limits<int>::max())) {
+    throw FrameworkException("Binary asset '" + PrintableAssetName(binaryAssetName) + "' is too large (" +
+                             std::to_string(size) + " bytes).");
+  }
+  return static_cast<int>(size);
+}
+
+int ResourceManager::LoadBinaryFromFileSystem(const std::string& binaryAssetName, std::span<std::uint8_t> buffer,
+                                              int startIndex, int length) const {
+  if (startIndex < 0 || length < 0 ||
+      static_cast<std::size_t>(startIndex) + static_cast<std::size_t>(length) > buffer.size()) {
+    throw FrameworkException("Invalid range start " + std::to_string(startIndex) + " length " + std::to_string(length) +
+                             " for binary asset '" + PrintableAssetName(binaryAssetName) +
+                             "'; expected it inside a buffer of " + std::to_string(buffer.size()) + " bytes.");
+  }
+  const fs::path path = RequireFile(binaryAssetName);
+  std::string error;
+  const long long read =
+      ReadPrefix(path, reinterpret_cast<char*>(buffer.data() + startIndex), static_cast<std::size_t>(length), error);
+  if (read < 0)
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) + "': " + error + ".");
+  return static_cast<int>(read);
+}
+
+std::string ResourceManager::ReadAllBytes(const std::string& binaryAssetName) const {
+  const fs::path path = RequireFile(binaryAssetName);
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec)
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) +
+                             "': " + ec.message() + ".");
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::string error;
+  const long long read = ReadPrefix(path, bytes.data(), bytes.size(), error);
+  if (read < 0)
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) + "': " + error + ".");
+  bytes.resize(static_cast<std::size_t>(read));
+  return bytes;
+}
+
+}  // namespace framework

@@ -1,0 +1,16 @@
+// Whole-file reads and crash-safe replacement of small files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace framework {
+
+// Reads the file into `contents`. False with `error` set on failure.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error);
+
+// Writes `contents` to "<path>.tmp", syncs it, renames it over `path` and
+// syncs the folder. False with `error` set on failure; `path` is untouched then.
+bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& contents, std::string& error);
+
+}  // namespace framework

@@ -1,0 +1,37 @@
+// Replaces the global operator new/delete of the test binary. Kept in its own
+// file so the compiler never inlines a malloc/free pair across the boundary.
+#include "tests/framework/event/allocation_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> g_Counting{false};
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace framework::test {
+
+void StartCountingAllocations() {
+  g_Allocations = 0;
+  g_Counting = true;
+}
+
+long StopCountingAllocations() {
+  g_Counting = false;
+  return g_Allocations.load();
+}
+
+}  // namespace framework::test
