@@ -177,7 +177,7 @@ TEST(XmlReader, ByteFormIgnoresStartIndexAndLength) {
   EXPECT_EQ(manager.Count(), 2u);
 }
 
-TEST(XmlReader, ByteFormDetectsUtf16) {
+TEST(XmlReader, ByteFormDetectsAndConvertsEncodings) {
   // UTF-16LE with a byte-order mark, as some editors save XML
   std::string utf8 = "<Dictionaries><Dictionary Language=\"English\"><String Key=\"1\" Value=\"ok\"/></Dictionary></Dictionaries>";
   std::string utf16 = "\xFF\xFE";
@@ -189,6 +189,12 @@ TEST(XmlReader, ByteFormDetectsUtf16) {
   manager.SetLanguage(Language::English);
   EXPECT_TRUE(XmlLocalizationHelper().ParseData(manager, AsBytes(utf16), 0, static_cast<int>(utf16.size()), {}));
   EXPECT_EQ(manager.GetString("1"), "ok");
+
+  // a declared single-byte encoding is converted to UTF-8
+  std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Dictionaries><Dictionary Language=\"English\">"
+                       "<String Key=\"2\" Value=\"caf\xE9\"/></Dictionary></Dictionaries>";
+  EXPECT_TRUE(XmlLocalizationHelper().ParseData(manager, AsBytes(latin1), 0, 0, {}));
+  EXPECT_EQ(manager.GetString("2"), "caf\xC3\xA9");
 }
 
 TEST(XmlReader, ThroughTheManagerBySuffix) {
