@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "framework/core/exception.h"
-#include "framework/localization/text_format.h"
+#include "framework/localization/indexed_format.h"
 
 namespace framework {
 

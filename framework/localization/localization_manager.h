@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "framework/localization/language.h"
+#include "framework/core/language.h"
 #include "framework/localization/localization_reader.h"
 
 namespace framework {

@@ -1,4 +1,4 @@
-#include "framework/localization/text_format.h"
+#include "framework/localization/indexed_format.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "framework/localization/language.h"
+#include "framework/core/language.h"
 
 #include <algorithm>
 #include <array>
