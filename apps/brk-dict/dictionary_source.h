@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/localization/language.h"
+#include "framework/core/language.h"
 
 namespace brkdict {
 
