@@ -68,6 +68,9 @@ struct FieldDescriptor {
   // Throws EngineException when the value does not fit (e.g. a component or
   // asset of the wrong C++ type).
   std::function<void(Component&, const FieldValue&)> set;
+  // AssetRef only: whether an asset fits the member, so loaders can refuse
+  // a wrong asset type before anything is built.
+  std::function<bool(const Asset&)> acceptsAsset;
 };
 
 namespace field_detail {
@@ -163,6 +166,7 @@ FieldDescriptor Field(std::string name, V C::*member) {
     using A = typename field_detail::IsShared<V>::Element;
     static_assert(std::derived_from<A, Asset>, "shared_ptr fields must hold an asset type");
     d.kind = FieldKind::AssetRef;
+    d.acceptsAsset = [](const Asset& asset) { return dynamic_cast<const A*>(&asset) != nullptr; };
     d.get = [member](const Component& c) -> FieldValue {
       return std::shared_ptr<Asset>(static_cast<const C&>(c).*member);
     };
