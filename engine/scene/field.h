@@ -72,6 +72,8 @@ struct FieldDescriptor {
   // a wrong asset type before anything is built.
   std::function<bool(const Asset&)> acceptsAsset;
 };
+// Descriptors for values that need code on write are written by hand:
+// {name, kind, {}, get, set}.
 
 namespace field_detail {
 
@@ -195,18 +197,6 @@ FieldDescriptor EnumField(std::string name, E C::*member, std::vector<EnumEntry>
   d.enumValues = std::move(values);
   d.get = [member](const Component& c) -> FieldValue { return static_cast<int>(static_cast<const C&>(c).*member); };
   d.set = [member](Component& c, const FieldValue& v) { static_cast<C&>(c).*member = static_cast<E>(std::get<int>(v)); };
-  return d;
-}
-
-// PropertyField<Kind>(name, getter, setter) for values that need code on
-// write: getter(const C&) -> V, setter(C&, V).
-template <class C, class V>
-FieldDescriptor PropertyField(std::string name, V (*getter)(const C&), void (*setter)(C&, const V&)) {
-  FieldDescriptor d;
-  d.name = std::move(name);
-  d.kind = field_detail::PlainKind<V>();
-  d.get = [getter](const Component& c) -> FieldValue { return getter(static_cast<const C&>(c)); };
-  d.set = [setter](Component& c, const FieldValue& v) { setter(static_cast<C&>(c), std::get<V>(v)); };
   return d;
 }
 
