@@ -88,9 +88,13 @@ class Fsm final : public FsmBase {
   // Enters TState. Throws when already running, destroyed or TState is unknown.
   template <class TState>
   void Start() {
+    Start(typeid(TState));
+  }
+  // Same, with the state's type known only at run time (configured start-up).
+  void Start(const std::type_info& stateType) {
     if (m_Destroyed) throw FrameworkException("Fsm '" + m_Name + "' is destroyed and can not start.");
     if (m_Current) throw FrameworkException("Fsm '" + m_Name + "' is running and can not start again.");
-    State* state = Require(typeid(TState));
+    State* state = Require(stateType);
     m_Current = state;
     m_CurrentStateTime = 0.0F;
     state->OnEnter(*this);

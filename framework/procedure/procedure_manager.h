@@ -33,6 +33,8 @@ class ProcedureManager {
   void StartProcedure() {
     RequireFsm().template Start<TProcedure>();
   }
+  // Enters the procedure of that dynamic type (configured entrance).
+  void StartProcedure(const std::type_info& procedureType) { RequireFsm().Start(procedureType); }
 
   // The current procedure, or null before StartProcedure / after Shutdown.
   ProcedureBase* CurrentProcedure() const;

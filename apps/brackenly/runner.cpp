@@ -1,0 +1,110 @@
+#include "apps/brackenly/runner.h"
+
+#include <exception>
+#include <memory>
+#include <system_error>
+
+#include "apps/brackenly/boot_assets.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/template/template_asset.h"
+#include "engine/time/clock.h"
+#include "engine/time/frame_loop.h"
+#include "framework/components/base_component.h"
+#include "framework/components/resource_component.h"
+#include "framework/core/app_environment.h"
+#include "framework/registry/component_registry.h"
+#include "game/entry/game_entry.h"
+#include "game/host/game_types.h"
+
+namespace runner {
+namespace {
+
+// Drives the world and ends the run on a fatal start-up error or on the
+// framework's shutdown request.
+class RunTarget final : public engine::FrameTarget {
+ public:
+  explicit RunTarget(engine::World& world) : m_World(world) {}
+  void RunFrame(double unscaledDelta, double realtime) override { m_World.Step(unscaledDelta, realtime); }
+  bool QuitRequested() const override {
+    if (m_World.QuitRequested() || framework::AppEnvironment::FatalError()) return true;
+    auto* base = Brackenly::GameEntry::Base();
+    return base && base->ShutdownRequest().has_value();
+  }
+
+ private:
+  engine::World& m_World;
+};
+
+std::shared_ptr<engine::TemplateAsset> LoadBootScene(framework::ResourceManager& resources, BootAssetSource& source,
+                                                     const std::shared_ptr<engine::ComponentTypeRegistry>& types) {
+  framework::RegisterTemplateDecoders(resources, types, &source);
+  if (resources.HasAsset(std::string(kBootSceneAssetName))) {
+    engine::LogInfo("Booting the asset root's own boot scene '{}'.", kBootSceneAssetName);
+    return std::dynamic_pointer_cast<engine::TemplateAsset>(resources.LoadAssetNow(std::string(kBootSceneAssetName)));
+  }
+  const std::string_view* builtin = FindBuiltinFile(kBootSceneAssetName);
+  return engine::TemplateAsset::Parse(std::string(kBuiltinPrefix) + std::string(kBootSceneAssetName), *builtin, types,
+                                      &source);
+}
+
+}  // namespace
+
+int RunGame(const RunOptions& options) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.AssetRoot, error)) {
+    engine::LogError("Asset root '{}' is not a folder.", options.AssetRoot.string());
+    return 1;
+  }
+  std::filesystem::create_directories(options.PersistentDataPath, error);
+  if (error) {
+    engine::LogError("Failed to create the persistent data folder '{}': {}.", options.PersistentDataPath.string(),
+                     error.message());
+    return 1;
+  }
+
+  auto& environment = framework::AppEnvironment::Current();
+  environment.AssetRoot = options.AssetRoot;
+  environment.PersistentDataPath = options.PersistentDataPath;
+  environment.DeviceLanguage = options.DeviceLanguage;
+  framework::AppEnvironment::ClearFatalError();
+  Brackenly::GameEntry::ResetForTests();
+
+  int status = 0;
+  {
+    auto world = std::make_unique<engine::World>();
+    Brackenly::RegisterGameTypes(world->Types());
+    try {
+      framework::ResourceManager bootResources(options.AssetRoot);
+      BootAssetSource bootSource(bootResources);
+      auto boot = LoadBootScene(bootResources, bootSource, world->TypesPtr());
+      if (!boot) {
+        engine::LogError("The boot scene '{}' is not a template.", kBootSceneAssetName);
+        return 1;
+      }
+      engine::LoadScene(*boot, *world);
+    } catch (const std::exception& e) {
+      engine::LogError("Failed to load the boot scene: {}", e.what());
+      return 1;
+    }
+
+    RunTarget target(*world);
+    std::unique_ptr<engine::Clock> clock;
+    if (options.FixedDelta) {
+      clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
+    } else {
+      auto real = std::make_unique<engine::RealClock>();
+      if (auto* base = Brackenly::GameEntry::Base()) real->SetTargetFrameRate(base->FrameRate());
+      clock = std::move(real);
+    }
+    engine::FrameLoop loop(target, *clock);
+    long long frames = loop.Run(options.Frames.value_or(0));
+    if (framework::AppEnvironment::FatalError()) status = 1;
+    engine::LogInfo("Ran {} frames.", frames);
+    world.reset();  // every component is torn down while the environment is still set
+  }
+  Brackenly::GameEntry::ResetForTests();
+  return status;
+}
+
+}  // namespace runner

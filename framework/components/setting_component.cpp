@@ -1,0 +1,14 @@
+#include "framework/components/setting_component.h"
+
+#include "framework/core/app_environment.h"
+
+namespace framework {
+
+SettingComponent::SettingComponent() : SettingStore(AppEnvironment::Current().PersistentDataPath) {}
+
+void SettingComponent::Awake() {
+  Load();  // a damaged file is reported and kept aside by the store; the game starts with defaults
+  FrameworkComponent::Awake();
+}
+
+}  // namespace framework

@@ -1,0 +1,25 @@
+// Where the running application lives: its asset root and persistent data
+// folder, set once by the runner (or a test) before the boot scene loads.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace framework {
+
+struct AppEnvironment {
+  std::filesystem::path AssetRoot;           // loose asset folder (editor resource mode)
+  std::filesystem::path PersistentDataPath;  // saves and settings
+  std::string DeviceLanguage;                // language name the "device" reports, e.g. "English"
+
+  // The process-wide environment; tests may replace it freely.
+  static AppEnvironment& Current();
+
+  // A fatal start-up error: the runner stops and exits with a failure status.
+  static void ReportFatal(std::string message);
+  static const std::optional<std::string>& FatalError();
+  static void ClearFatalError();
+};
+
+}  // namespace framework

@@ -1,0 +1,42 @@
+#include "game/entry/build_info.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <fmt/format.h>
+
+#include "framework/core/exception.h"
+
+namespace Brackenly {
+
+BuildInfo BuildInfo::Parse(std::string_view json, std::string_view sourceName) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  if (doc.HasParseError()) {
+    throw framework::FrameworkException(fmt::format("Failed to parse build info '{}': {} at offset {}.", sourceName,
+                                                    rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset()));
+  }
+  if (!doc.IsObject()) {
+    throw framework::FrameworkException(fmt::format("Failed to parse build info '{}': expected a JSON object.", sourceName));
+  }
+  auto wrongType = [&](const char* key, const char* expected) {
+    return framework::FrameworkException(
+        fmt::format("Failed to parse build info '{}': key '{}' must be {}.", sourceName, key, expected));
+  };
+  BuildInfo info;
+  if (auto it = doc.FindMember("GameVersion"); it != doc.MemberEnd()) {
+    if (!it->value.IsString()) throw wrongType("GameVersion", "a string");
+    info.GameVersion.assign(it->value.GetString(), it->value.GetStringLength());
+  }
+  if (auto it = doc.FindMember("InternalGameVersion"); it != doc.MemberEnd()) {
+    if (!it->value.IsInt()) throw wrongType("InternalGameVersion", "a 32-bit integer");
+    info.InternalGameVersion = it->value.GetInt();
+  }
+  if (auto it = doc.FindMember("CheckVersionUrl"); it != doc.MemberEnd()) {
+    if (!it->value.IsString()) throw wrongType("CheckVersionUrl", "a string");
+    info.CheckVersionUrl.assign(it->value.GetString(), it->value.GetStringLength());
+  }
+  return info;
+}
+
+}  // namespace Brackenly

@@ -1,0 +1,63 @@
+#include "game/entry/game_entry.h"
+
+#include "engine/scene/transform.h"
+#include "framework/components/base_component.h"
+#include "framework/components/event_component.h"
+#include "framework/components/localization_component.h"
+#include "framework/components/procedure_component.h"
+#include "framework/components/resource_component.h"
+#include "framework/components/setting_component.h"
+#include "framework/core/app_environment.h"
+#include "game/entry/builtin_data_component.h"
+#include "game/entry/current_language.h"
+
+namespace Brackenly {
+
+void GameEntry::Start() {
+  engine::Transform* customs = GetTransform()->Find("Customs");
+  if (!customs) {
+    framework::AppEnvironment::ReportFatal("The boot scene's root object '" + GetSceneObject()->GetName() +
+                                           "' has no child named 'Customs'; the game can not start.");
+    return;
+  }
+  m_CustomsObject = engine::WeakFrom(customs->GetSceneObject());
+  InitBuiltinComponents();
+  InitCustomsComponents();
+}
+
+void GameEntry::InitBuiltinComponents() {
+  s_Base.Fill();
+  s_Event.Fill();
+  s_Localization.Fill();
+  s_Procedure.Fill();
+  s_Resource.Fill();
+  s_Setting.Fill();
+}
+
+void GameEntry::InitCustomsComponents() { s_BuiltinData.Fill(); }
+
+BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
+
+engine::SceneObject* GameEntry::CustomsObject() {
+  auto locked = m_CustomsObject.lock();
+  return locked && locked->IsAlive() ? locked.get() : nullptr;
+}
+
+void GameEntry::ResetForTests() {
+  s_Base.Reset();
+  s_Event.Reset();
+  s_Localization.Reset();
+  s_Procedure.Reset();
+  s_Resource.Reset();
+  s_Setting.Reset();
+  s_BuiltinData.Reset();
+  m_CustomsObject.reset();
+}
+
+std::string CurrentLanguageName() {
+  auto* localization = GameEntry::Localization();
+  framework::Language language = localization ? localization->GetLanguage() : framework::Language::Unspecified;
+  return std::string(framework::LanguageName(language));
+}
+
+}  // namespace Brackenly

@@ -1,0 +1,85 @@
+// The component registry of the game: every framework manager and game
+// component, looked up once when the boot scene starts and served to all
+// later code (the scripts included) through static properties.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/component.h"
+#include "engine/scene/component_types.h"
+#include "engine/scene/scene_object.h"
+#include "framework/components/base_component.h"
+#include "framework/components/event_component.h"
+#include "framework/components/localization_component.h"
+#include "framework/components/procedure_component.h"
+#include "framework/components/resource_component.h"
+#include "framework/components/setting_component.h"
+#include "framework/registry/component_registry.h"
+
+
+namespace Brackenly {
+
+class BuiltinDataComponent;
+
+// A registry entry: a weak reference that reads as null once its component
+// is destroyed.
+template <class T>
+class RegistrySlot {
+ public:
+  T* Get() const {
+    auto locked = m_Ref.lock();
+    return locked && locked->IsAlive() ? locked.get() : nullptr;
+  }
+  void Fill() { m_Ref = framework::ComponentRegistry::Get<T>(); }
+  void Set(const std::shared_ptr<T>& value) { m_Ref = value; }
+  void Reset() { m_Ref.reset(); }
+
+ private:
+  std::weak_ptr<T> m_Ref;
+};
+
+class GameEntry final : public engine::Component {
+ public:
+  const char* TypeName() const override { return "GameEntry"; }
+  // The registry is filled before any other component starts.
+  int ExecutionOrder() const override { return -1000; }
+  static engine::ComponentTypeInfo TypeInfo() { return engine::DescribeComponent<GameEntry>("GameEntry", {}); }
+
+  // Framework managers.
+  static framework::BaseComponent* Base() { return s_Base.Get(); }
+  static framework::EventComponent* Event() { return s_Event.Get(); }
+  static framework::LocalizationComponent* Localization() { return s_Localization.Get(); }
+  static framework::ProcedureComponent* Procedure() { return s_Procedure.Get(); }
+  static framework::ResourceComponent* Resource() { return s_Resource.Get(); }
+  static framework::SettingComponent* Setting() { return s_Setting.Get(); }
+
+  // Game components.
+  static BuiltinDataComponent* BuiltinData();
+
+  // Fills the framework-manager properties from the component registry.
+  static void InitBuiltinComponents();
+  // Fills the game-component properties from the component registry.
+  static void InitCustomsComponents();
+
+  // The "Customs" object under the root (null before the start sequence).
+  static engine::SceneObject* CustomsObject();
+
+  // Forgets every property (tests, and a restarted game).
+  static void ResetForTests();
+
+ protected:
+  // The start sequence: find "Customs", then fill both tables.
+  void Start() override;
+
+ private:
+  static inline RegistrySlot<framework::BaseComponent> s_Base;
+  static inline RegistrySlot<framework::EventComponent> s_Event;
+  static inline RegistrySlot<framework::LocalizationComponent> s_Localization;
+  static inline RegistrySlot<framework::ProcedureComponent> s_Procedure;
+  static inline RegistrySlot<framework::ResourceComponent> s_Resource;
+  static inline RegistrySlot<framework::SettingComponent> s_Setting;
+  static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
+  static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
+};
+
+}  // namespace Brackenly

@@ -1,0 +1,23 @@
+#include "game/host/game_types.h"
+
+#include <memory>
+
+#include "framework/components/localization_component.h"
+#include "framework/components/register_framework_components.h"
+#include "game/entry/register_entry_components.h"
+#include "game/localization/csv_localization_helper.h"
+#include "game/localization/xml_localization_helper.h"
+
+namespace Brackenly {
+
+void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
+  framework::RegisterFrameworkComponentTypes(types);
+  RegisterEntryComponentTypes(types);
+
+  framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
+                                                       [] { return std::make_unique<CSVLocalizationHelper>(); });
+  framework::LocalizationComponent::RegisterReaderType("XmlLocalizationHelper",
+                                                       [] { return std::make_unique<XmlLocalizationHelper>(); });
+}
+
+}  // namespace Brackenly
