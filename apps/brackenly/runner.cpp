@@ -74,6 +74,7 @@ int RunGame(const RunOptions& options) {
   {
     auto world = std::make_unique<engine::World>();
     Brackenly::RegisterGameTypes(world->Types());
+    if (options.RegisterExtraTypes) options.RegisterExtraTypes(world->Types());
     try {
       framework::ResourceManager bootResources(options.AssetRoot);
       BootAssetSource bootSource(bootResources);

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/scene/component_types.h"
 
 namespace runner {
 
@@ -13,6 +16,8 @@ struct RunOptions {
   std::optional<long long> Frames;           // stop after this many frames
   std::optional<double> FixedDelta;          // deterministic clock with this frame time
   std::string DeviceLanguage = "English";    // what the "device" reports
+  // Extra component types for the boot scene (embedders and tests).
+  std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };
 
 // Boots and runs until the frame limit, a quit request or a fatal start-up

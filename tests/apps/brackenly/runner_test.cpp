@@ -1,0 +1,114 @@
+#include "apps/brackenly/runner.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/component.h"
+#include "engine/scene/component_types.h"
+#include "framework/core/app_environment.h"
+#include "game/entry/game_entry.h"
+#include "tests/framework/support/test_support.h"
+
+namespace {
+
+using framework::test::LogCapture;
+using framework::test::TempDir;
+using framework::test::WriteFile;
+
+// Counts the runs in the settings store, as a game would keep a value.
+class RunCounter final : public engine::Component {
+ public:
+  const char* TypeName() const override { return "RunCounter"; }
+  static engine::ComponentTypeInfo TypeInfo() { return engine::DescribeComponent<RunCounter>("RunCounter", {}); }
+  static inline int s_LastSeen = -1;
+
+ protected:
+  void Start() override {
+    auto* settings = Brackenly::GameEntry::Setting();
+    s_LastSeen = settings->GetInt("Test.Runs", 0);
+    settings->SetInt("Test.Runs", s_LastSeen + 1);
+    settings->Save();
+  }
+};
+
+constexpr const char* kManagers = R"(
+    { "type": "GameEntry" }, { "type": "BaseComponent" }, { "type": "EventComponent" },
+    { "type": "ResourceComponent" }, { "type": "SettingComponent" }, { "type": "LocalizationComponent" },
+    { "type": "ProcedureComponent" })";
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  int Run(const std::string& bootScene, long long frames = 3) {
+    if (!bootScene.empty()) WriteFile(m_Assets.Path() / "Boot.scene", bootScene);
+    runner::RunOptions options;
+    options.AssetRoot = m_Assets.Path();
+    options.PersistentDataPath = m_Persistent.Path() / "data";
+    options.Frames = frames;
+    options.FixedDelta = 0.02;
+    options.RegisterExtraTypes = [](engine::ComponentTypeRegistry& types) { types.Register(RunCounter::TypeInfo()); };
+    return runner::RunGame(options);
+  }
+  bool Logged(const LogCapture& log, const std::string& a, const std::string& b) {
+    for (const auto& line : log.Lines()) {
+      if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TempDir m_Assets;
+  TempDir m_Persistent;
+};
+
+TEST_F(RunnerTest, BuiltinBootSceneRuns) { EXPECT_EQ(Run(""), 0); }
+
+TEST_F(RunnerTest, SettingsPersistAcrossTwoRuns) {
+  std::string scene = std::string(R"({"name": "Root", "components": [)") + kManagers +
+                      R"(], "children": [ { "name": "Customs", "components": [ { "type": "RunCounter" } ] } ] })";
+  ASSERT_EQ(Run(scene), 0);
+  EXPECT_EQ(RunCounter::s_LastSeen, 0);
+  ASSERT_EQ(Run(scene), 0);
+  EXPECT_EQ(RunCounter::s_LastSeen, 1);
+}
+
+TEST_F(RunnerTest, MissingCustomsStopsWithFailure) {
+  LogCapture log;
+  std::string scene = std::string(R"({"name": "Root", "components": [)") + kManagers + R"(] })";
+  EXPECT_EQ(Run(scene, 100), 1);
+  EXPECT_TRUE(Logged(log, "Customs", "Root"));
+}
+
+TEST_F(RunnerTest, BadBootScenesFailWithFileAndLocation) {
+  struct Case {
+    const char* scene;
+    const char* location;
+  } cases[] = {
+      {R"({"name": "Root", "components": [ { "type": "NoSuchComponent" } ] })", "/components/0"},
+      {R"({"name": "Root", "components": [ { "type": "BaseComponent", "frameRate": "fast" } ] })", "/components/0/frameRate"},
+      {R"({"name": "Root", "components": [ { "type": "BaseComponent", "noSuchField": 1 } ] })", "/components/0/noSuchField"},
+      {R"({"name": "Root", "children": [ { "name": "Customs", "components": [ { "type": "BuiltinDataComponent",
+          "m_BuildInfoTextAsset": "../outside.json" } ] } ] })", "m_BuildInfoTextAsset"},
+      {R"({"name": )", "line 1"},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(Run(c.scene), 1) << c.scene;
+    EXPECT_TRUE(Logged(log, "Boot.scene", c.location)) << c.scene;
+  }
+}
+
+TEST_F(RunnerTest, UnknownProcedureIsFatal) {
+  LogCapture log;
+  std::string scene = R"({"name": "Root", "components": [ { "type": "GameEntry" },
+      { "type": "ProcedureComponent", "availableProcedureTypeNames": ["ProcedureNowhere"],
+        "entranceProcedureTypeName": "ProcedureNowhere" } ], "children": [ { "name": "Customs" } ] })";
+  EXPECT_EQ(Run(scene), 1);
+  EXPECT_TRUE(Logged(log, "ProcedureNowhere", "procedure"));
+}
+
+TEST_F(RunnerTest, AssetRootMustBeAFolder) {
+  runner::RunOptions options;
+  options.AssetRoot = m_Assets.Path() / "missing";
+  options.PersistentDataPath = m_Persistent.Path();
+  EXPECT_EQ(runner::RunGame(options), 1);
+}
+
+}  // namespace
