@@ -87,6 +87,10 @@ const DesktopSdk::HandlerEntry DesktopSdk::kHandlers[] = {
 
 DesktopSdk::DesktopSdk(PlatformMessageQueue& queue, DesktopSdkOptions options)
     : m_Queue(queue), m_Options(std::move(options)), m_Cloud(m_Options.persistentDataPath / "SdkCloudSaves") {
+  // An empty path would put cloud saves in whatever the working folder is.
+  if (m_Options.persistentDataPath.empty()) {
+    throw PlatformException("Invalid desktop SDK persistent data path ''; expected a folder");
+  }
   if (!m_Options.configPath.empty()) LoadConfigFile(m_Options.configPath);
 }
 

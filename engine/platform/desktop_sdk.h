@@ -48,8 +48,9 @@ struct SdkGoods {
 
 class DesktopSdk : public ActivityBridge {
  public:
-  // `queue` must outlive the SDK. Throws PlatformException when the config
-  // file is given and cannot be read or parsed.
+  // `queue` must outlive the SDK. Throws PlatformException when the
+  // persistent data path is empty, or the config file is given and cannot be
+  // read or parsed.
   DesktopSdk(PlatformMessageQueue& queue, DesktopSdkOptions options);
 
   PlatformResult CallMethod(std::string_view method, std::span<const PlatformArg> args,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/activity_bridge.h"
+#include "engine/platform/platform_message_queue.h"
 #include "engine/platform/process_launcher.h"
 
 namespace engine {
@@ -50,6 +52,15 @@ class PlatformServices {
   void SetOpenCommand(std::string program) { m_OpenCommand = std::move(program); }
   const std::string& OpenCommand() const { return m_OpenCommand; }
 
+  // The native activity the SDK bridge calls (a DesktopSdk on desktop
+  // systems); nullptr until the runner sets one.
+  void SetActivity(std::shared_ptr<ActivityBridge> activity) { m_Activity = std::move(activity); }
+  ActivityBridge* Activity() const { return m_Activity.get(); }
+
+  // Native-to-scene messages; the frame loop calls DeliverPending() on it
+  // once per frame, before components update.
+  PlatformMessageQueue& Messages() { return m_Messages; }
+
   // Replaces the launcher (a RecordingLauncher in tests and test-mode runs).
   void SetLauncher(std::unique_ptr<ProcessLauncher> launcher);
   ProcessLauncher& Launcher() { return *m_Launcher; }
@@ -58,6 +69,8 @@ class PlatformServices {
   std::unique_ptr<ProcessLauncher> m_Launcher;
   std::filesystem::path m_PersistentDataPath;
   std::string m_OpenCommand = "xdg-open";
+  PlatformMessageQueue m_Messages;         // declared before the activity,
+  std::shared_ptr<ActivityBridge> m_Activity;  // which may post to it until destroyed
 };
 
 // The process's platform services, used by the host's static utilities. The

@@ -131,6 +131,25 @@ TEST(PlatformServicesTest, OpenerFailureIsLogged) {
   EXPECT_TRUE(log.Contains("Launched program 'false' for 'https://example.com/' ended with status 1"));
 }
 
+TEST(PlatformServicesTest, HoldsTheActivityAndItsMessageQueue) {
+  test::TempDir dir;
+  PlatformServices services(std::make_unique<RecordingLauncher>());
+  EXPECT_EQ(services.Activity(), nullptr);
+  DesktopSdkOptions options;
+  options.persistentDataPath = dir.Path();
+  services.SetActivity(std::make_shared<DesktopSdk>(services.Messages(), options));
+  std::vector<std::string> texts;
+  services.Messages().RegisterReceiver("Customs", "OnSDKCallback", [&](const std::string& t) { texts.push_back(t); });
+  std::vector<PlatformArg> args{std::int32_t{1}};
+  services.Activity()->CallMethod("LoginSDK", args, ReturnKind::Void);
+  EXPECT_TRUE(texts.empty());
+  services.Messages().DeliverPending();
+  EXPECT_EQ(texts.size(), 1u);
+
+  options.persistentDataPath.clear();
+  EXPECT_THROW(DesktopSdk(services.Messages(), options), PlatformException);
+}
+
 TEST(PlatformServicesTest, PersistentDataPathIsASetting) {
   PlatformServices services(std::make_unique<RecordingLauncher>());
   EXPECT_FALSE(services.PersistentDataPath().empty());  // the user's data folder by default
