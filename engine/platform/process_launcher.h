@@ -19,7 +19,8 @@ class ProcessLauncher {
   virtual void Launch(const std::vector<std::string>& argv) = 0;
 };
 
-// The real launcher: posix_spawnp with standard input from /dev/null. Exited
+// The real launcher: posix_spawnp with standard input from /dev/null and no
+// other descriptors of the host beyond standard output and error. Exited
 // children are reaped at the next Launch (and logged when they fail).
 class SpawnLauncher : public ProcessLauncher {
  public:

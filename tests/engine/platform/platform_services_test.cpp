@@ -2,7 +2,9 @@
 // opener as one argv entry, never through a shell.
 #include "engine/platform/platform_services.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,6 +107,23 @@ TEST(PlatformServicesTest, OpenerRunsWithTheUrlAsItsOnlyArgument) {
   EXPECT_THAT(spawn->WaitForChildren(), ElementsAre(0));
   EXPECT_EQ(test::ReadFile(out), "[" + url + "]\n");
   EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+TEST(PlatformServicesTest, OpenerInheritsNoHostDescriptors) {
+  test::TempDir dir;
+  // A descriptor the host left inheritable, such as a socket opened by a library.
+  int fd = ::open(dir.Path().c_str(), O_RDONLY);  // no O_CLOEXEC on purpose
+  ASSERT_GE(fd, 3);
+  std::filesystem::path script = dir.Path() / "opener.sh";
+  std::filesystem::path out = dir.Path() / "fd.txt";
+  test::WriteFile(script, "#!/bin/sh\nif [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then echo open; else echo closed; fi > '" +
+                              out.string() + "'\n");
+  ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+  SpawnLauncher launcher;
+  launcher.Launch({script.string(), "https://example.com/"});
+  EXPECT_THAT(launcher.WaitForChildren(), ElementsAre(0));
+  ::close(fd);
+  EXPECT_EQ(test::ReadFile(out), "closed\n");
 }
 
 TEST(PlatformServicesTest, MissingOpenerIsAClearError) {
