@@ -78,7 +78,14 @@ AudioMixer::~AudioMixer() { CloseDevice(); }
 
 VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params) {
   if (!clip) return 0;
+  const std::size_t length = clip->FrameCount();
+  const double start = std::isfinite(params.StartSeconds) ? std::max(0.0F, params.StartSeconds) : 0.0;
+  std::size_t position = static_cast<std::size_t>(start * kAudioSampleRate);
+  if (params.Loop && length > 0) position %= length;
+  const bool nothingToHear = position >= length && !params.Loop;
+
   std::lock_guard lock(m_Mutex);
+  if (nothingToHear) return m_NextId++;  // finished already; takes no voice from anyone
   if (m_Voices.size() >= m_MaxVoices) {
     // Least important first, then the oldest (voices are kept in start order).
     auto weakest = std::min_element(m_Voices.begin(), m_Voices.end(),
@@ -88,10 +95,6 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceParam
   }
   auto voice = std::make_unique<Voice>();
   voice->Id = m_NextId++;
-  const std::size_t length = clip->FrameCount();
-  const double start = std::isfinite(params.StartSeconds) ? std::max(0.0F, params.StartSeconds) : 0.0;
-  std::size_t position = static_cast<std::size_t>(start * kAudioSampleRate);
-  if (params.Loop && length > 0) position %= length;
   voice->Clip = std::move(clip);
   voice->Position = position;
   voice->Volume = Clamp01(params.Volume);
@@ -106,7 +109,6 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceParam
     voice->FadeStep = PerFrameStep(params.FadeInSeconds);
   }
   const VoiceId id = voice->Id;
-  if (position >= length && !params.Loop) return id;  // nothing left to hear: finished already
   m_Voices.push_back(std::move(voice));
   return id;
 }
@@ -256,8 +258,9 @@ void AudioMixer::Advance(double dt) {
   if (due <= m_AdvancedFrames) return;
   const std::size_t frames = static_cast<std::size_t>(due - m_AdvancedFrames);
   m_AdvancedFrames = due;
-  std::vector<float> buffer(frames * kAudioChannels);
-  MixLocked(buffer.data(), frames);
+  // Kept between frames, so a steady frame loop allocates nothing here.
+  if (m_Scratch.size() < frames * kAudioChannels) m_Scratch.resize(frames * kAudioChannels);
+  MixLocked(m_Scratch.data(), frames);
 }
 
 std::vector<float> AudioMixer::Render(double seconds) {

@@ -150,6 +150,7 @@ class AudioMixer {
   std::uint64_t m_AdvancedFrames = 0;  // frames mixed by Advance
   bool m_Capturing = false;
   std::vector<float> m_Capture;
+  std::vector<float> m_Scratch;  // Advance's mix buffer
   bool m_DeviceOpen = false;
 };
 

@@ -120,6 +120,9 @@ TEST(AudioMixerTest, VoiceLimitYieldsTheLeastImportant) {
   const VoiceId low = mixer.Play(SineClip(5.0), {.Priority = 1});
   const VoiceId high = mixer.Play(SineClip(5.0), {.Priority = 9});
   EXPECT_EQ(mixer.Play(SineClip(5.0), {.Priority = 0}), 0U);  // less important than all: refused
+  // A voice with nothing left to hear takes no voice from anyone.
+  EXPECT_TRUE(mixer.IsFinished(mixer.Play(SineClip(0.1), {.Priority = 99, .StartSeconds = 1.0F})));
+  EXPECT_TRUE(mixer.IsPlaying(low));
   const VoiceId equal = mixer.Play(SineClip(5.0), {.Priority = 1});
   ASSERT_NE(equal, 0U);
   EXPECT_TRUE(mixer.IsFinished(low));  // the equal-priority older voice yielded
