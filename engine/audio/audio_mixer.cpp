@@ -43,7 +43,7 @@ bool MixVoice(VoiceData& voice, float* out, std::size_t frames) {
   const AudioClip& clip = *voice.Clip;
   const std::vector<float>& samples = clip.Samples();
   const std::size_t length = clip.FrameCount();
-  // Balance pan: the far side is attenuated, the centre keeps both at unity.
+  // Balance pan: the far side is attenuated, the centre keeps both at full gain.
   const float left = volume * (pan > 0.0F ? 1.0F - pan : 1.0F);
   const float right = volume * (pan < 0.0F ? 1.0F + pan : 1.0F);
   for (std::size_t frame = 0; frame < frames; ++frame) {
