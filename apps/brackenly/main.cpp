@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   run->add_option("--dt", dt, "Fixed frame time in seconds (deterministic clock)")->check(CLI::PositiveNumber);
   run->add_option("--persistent", options.PersistentDataPath, "Folder for saves and settings");
   run->add_option("--language", options.DeviceLanguage, "Language the device reports (a language name, e.g. English)");
+  run->add_option("--sdk-config", options.SdkConfigPath, "Answers of the desktop SDK (JSON, see docs/desktop-sdk.md)")
+      ->check(CLI::ExistingFile);
   run->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
   run->add_flag("--window", window, "Open a desktop window (not available in this build)");

@@ -5,7 +5,10 @@
 #include <system_error>
 
 #include "apps/brackenly/boot_assets.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/platform/desktop_sdk.h"
+#include "engine/platform/platform_services.h"
 #include "engine/scene/world.h"
 #include "engine/template/template_asset.h"
 #include "engine/time/clock.h"
@@ -25,7 +28,10 @@ namespace {
 class RunTarget final : public engine::FrameTarget {
  public:
   explicit RunTarget(engine::World& world) : m_World(world) {}
-  void RunFrame(double unscaledDelta, double realtime) override { m_World.Step(unscaledDelta, realtime); }
+  void RunFrame(double unscaledDelta, double realtime) override {
+    engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
+    m_World.Step(unscaledDelta, realtime);
+  }
   bool QuitRequested() const override {
     if (m_World.QuitRequested() || framework::AppEnvironment::FatalError()) return true;
     auto* base = Brackenly::GameEntry::Base();
@@ -70,6 +76,21 @@ int RunGame(const RunOptions& options) {
   framework::AppEnvironment::ClearFatalError();
   Brackenly::GameEntry::ResetForTests();
 
+  // The platform: where data lives, the desktop SDK behind the activity
+  // interface, and no real program launches from a headless run.
+  auto& platform = engine::Platform();
+  platform.SetPersistentDataPath(options.PersistentDataPath);
+  platform.SetLauncher(std::make_unique<engine::RecordingLauncher>());
+  try {
+    engine::DesktopSdkOptions sdkOptions;
+    sdkOptions.persistentDataPath = options.PersistentDataPath;
+    sdkOptions.configPath = options.SdkConfigPath;
+    platform.SetActivity(std::make_shared<engine::DesktopSdk>(platform.Messages(), sdkOptions));
+  } catch (const std::exception& e) {
+    engine::LogError("Failed to start the desktop SDK: {}", e.what());
+    return 1;
+  }
+
   int status = 0;
   {
     auto world = std::make_unique<engine::World>();
@@ -105,6 +126,8 @@ int RunGame(const RunOptions& options) {
     world.reset();  // every component is torn down while the environment is still set
   }
   Brackenly::GameEntry::ResetForTests();
+  platform.SetActivity(nullptr);
+  engine::audio_backend::Shutdown();
   return status;
 }
 

@@ -16,6 +16,7 @@ struct RunOptions {
   std::optional<long long> Frames;           // stop after this many frames
   std::optional<double> FixedDelta;          // deterministic clock with this frame time
   std::string DeviceLanguage = "English";    // what the "device" reports
+  std::filesystem::path SdkConfigPath;       // answers of the desktop SDK (JSON); empty for the defaults
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };
