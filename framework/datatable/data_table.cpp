@@ -75,15 +75,15 @@ DataTableReadResult DataTable::ParseTextData(std::string_view assetName, std::st
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
 
-    std::string where = "line " + std::to_string(lineNumber);
+    auto where = [&] { return "line " + std::to_string(lineNumber); };
     std::shared_ptr<DataRowBase> row = m_RowType->Create();
     try {
       row->ParseDataRow(line, userData);
     } catch (const std::exception& e) {
-      return Failure(*this, assetName, where, e.what(), result.RowsAdded);
+      return Failure(*this, assetName, where(), e.what(), result.RowsAdded);
     }
     std::int32_t id = row->Id();
-    if (!AddDataRow(std::move(row))) return Failure(*this, assetName, where, DuplicateIdMessage(id), result.RowsAdded);
+    if (!AddDataRow(std::move(row))) return Failure(*this, assetName, where(), DuplicateIdMessage(id), result.RowsAdded);
     ++result.RowsAdded;
   }
   return result;
@@ -97,7 +97,9 @@ DataTableReadResult DataTable::ParseBinaryData(std::string_view assetName, std::
   std::size_t record = 0;
   while (!reader.AtEnd()) {
     ++record;
-    std::string where = "record " + std::to_string(record) + " (byte offset " + std::to_string(reader.Position()) + ")";
+    std::size_t offset = reader.Position();
+    // Built only on failure: the loop must not allocate per record for it.
+    auto where = [&] { return "record " + std::to_string(record) + " (byte offset " + std::to_string(offset) + ")"; };
     std::shared_ptr<DataRowBase> row;
     try {
       std::int32_t length = reader.Read7BitEncodedInt();
@@ -109,10 +111,10 @@ DataTableReadResult DataTable::ParseBinaryData(std::string_view assetName, std::
       row = m_RowType->Create();
       row->ParseDataRow(base, start, static_cast<std::size_t>(length), userData);
     } catch (const std::exception& e) {
-      return Failure(*this, assetName, where, e.what(), result.RowsAdded);
+      return Failure(*this, assetName, where(), e.what(), result.RowsAdded);
     }
     std::int32_t id = row->Id();
-    if (!AddDataRow(std::move(row))) return Failure(*this, assetName, where, DuplicateIdMessage(id), result.RowsAdded);
+    if (!AddDataRow(std::move(row))) return Failure(*this, assetName, where(), DuplicateIdMessage(id), result.RowsAdded);
     ++result.RowsAdded;
   }
   return result;
