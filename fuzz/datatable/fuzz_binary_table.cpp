@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   framework::DataTable table(schema.RowType, std::nullopt);
   framework::DataTableReadResult result = table.ParseData("fuzz.bytes", bytes);
-  if (result.Ok != (result.RowsAdded == table.Count())) std::abort();
+  if (result.RowsAdded != table.Count()) std::abort();
   // Rows that were read write out and read back to the same bytes.
   std::string written = Brackenly::WriteBinaryTable(table);
   framework::DataTable again(schema.RowType, std::nullopt);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "framework/core/exception.h"
 #include "framework/datatable/data_table.h"
 #include "game/datatable/data_row_registry.h"
 #include "game/datatable/schema_data_row.h"
@@ -23,12 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fromBinary.ParseData("fuzz.bytes", binary).Ok || fromBinary.Count() != table.Count()) std::abort();
   for (const auto& row : table.GetAllDataRows()) {
     const auto& typed = static_cast<const Brackenly::SchemaDataRow&>(*row);
-    std::string line;
-    try {
-      line = typed.ToTextRow();
-    } catch (const framework::FrameworkException&) {
-      continue;  // values text cannot hold (a cell of quotes only, say) are refused, not mangled
-    }
+    // Every value read from text can be written as text again.
+    std::string line = typed.ToTextRow();
     auto back = schema.CreateRow();
     back->ParseDataRow(line, nullptr);
     if (!back->SameValues(typed)) std::abort();
