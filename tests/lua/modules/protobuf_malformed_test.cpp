@@ -55,7 +55,7 @@ TEST_F(PbMalformedTest, EveryMalformationIsALuaError) {
   }
   // Nesting within the limit decodes.
   env.Global().Set("data", DeepNode(90));
-  Run("local n = pb.decode('brk.test3.Node', data); for i = 1, 90 do n = n.child end assert(n.child == nil and n.name == "")");
+  Run("local n = pb.decode('brk.test3.Node', data); for i = 1, 90 do n = n.child end assert(n.child == nil and n.name == '')");
 }
 
 }  // namespace
