@@ -13,7 +13,7 @@ int NextTypeId() {
   return next++;
 }
 
-Bindings::Bindings(lua_State* L, std::shared_ptr<StateHandle> handle) : m_L(L), m_Handle(std::move(handle)) {
+Bindings::Bindings(lua_State* L, std::shared_ptr<StateHandle> handle) : m_Handle(std::move(handle)) {
   lua_newtable(L);
   lua_createtable(L, 0, 1);
   lua_pushliteral(L, "v");

@@ -120,7 +120,6 @@ class Bindings {
   int ObjectCache() const { return m_ObjectCache; }
 
  private:
-  lua_State* m_L;
   std::shared_ptr<StateHandle> m_Handle;
   int m_ObjectCache = LUA_NOREF;  // weak-valued: Object* -> its userdata
   std::vector<std::unique_ptr<ClassInfo>> m_Classes;

@@ -1,6 +1,9 @@
 // JSON text to Lua values, straight onto the Lua stack through RapidJSON's
 // SAX reader (iterative parsing: no recursion on deep input).
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <rapidjson/error/en.h>
@@ -41,6 +44,19 @@ class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHan
     }
     lua_pushnumber(m_L, d);
     return Add();
+  }
+  // Numbers arrive as text (RapidJSON 1.1's own full-precision conversion
+  // reads out of bounds on some long inputs): integers that fit stay
+  // integers, everything else goes through strtod.
+  bool RawNumber(const char* s, rapidjson::SizeType len, bool) {
+    const std::string text(s, len);
+    if (text.find_first_of(".eE") == std::string::npos) {
+      errno = 0;
+      char* end = nullptr;
+      const long long v = std::strtoll(text.c_str(), &end, 10);
+      if (errno == 0 && *end == '\0') return Integer(static_cast<lua_Integer>(v));
+    }
+    return Double(std::strtod(text.c_str(), nullptr));
   }
   bool String(const char* s, rapidjson::SizeType len, bool) {
     lua_pushlstring(m_L, s, len);
@@ -103,7 +119,7 @@ int Decode(lua_State* L, std::string_view text) {
   rapidjson::Reader reader;
   rapidjson::MemoryStream stream(text.data(), text.size());
   const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(stream, handler);
+      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
   if (result) return 1;
   lua_settop(L, base);
   lua_pushnil(L);

@@ -26,6 +26,21 @@ TEST_F(JsonTest, DecodesValuesWithIntegerAndFloatNumbers) {
   )");
 }
 
+// Found by fuzzing: long mantissas with large exponents crashed RapidJSON's
+// own full-precision conversion.
+TEST_F(JsonTest, LongNumbersConvertSafely) {
+  env.Global().Set("long", " 33318330.2333233366661166333661666666613360" + std::string(171, '0') +
+                               "3333333339993999E-339");
+  Run(R"(
+    local v = json.decode(long)
+    assert(v == 0.0, v)
+    local big, err = json.decode("1" .. string.rep("0", 400))
+    assert(big == nil and err:find("too big", 1, true), err)
+    assert(json.decode("0.1") == 0.1 and json.decode("-12") == -12)
+    assert(math.type(json.decode("123456789012345678901")) == "float")
+  )");
+}
+
 TEST_F(JsonTest, InvalidTextReturnsNilAndMessage) {
   const char* cases[] = {"'{'", "'[1,]'", "'{\"a\" 1}'", "'nul'", "'1 2'", "''", "string.rep('[', 100000)"};
   for (const char* text : cases) {
