@@ -1,0 +1,178 @@
+// The one registration point of a bound class or enumeration:
+//
+//   lua::ClassBuilder<Widget>(L, "Engine.Widget")
+//       .Base<engine::Object>()
+//       .Method("SetText", &Widget::SetText)
+//       .Property("Text", &Widget::GetText, &Widget::SetText)
+//       .StaticProperty("Count", &Widget::Count)
+//       .Function("Find", &Widget::Find);
+//
+// Members are resolved once into the class's tables here; calls look them up
+// by name in those tables only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "lua/binding/lua_invoke.h"
+
+namespace lua {
+
+// Creates the record and tables of a class; see ClassBuilder.
+ClassInfo& BeginClass(lua_State* L, int typeId, const std::type_info& type, std::string_view qualified, bool destroyable);
+// Copies the base's members into the class (the base must be complete).
+void InheritFrom(lua_State* L, ClassInfo& cls, const ClassInfo& base);
+// Adds an instance method (an overload when the name exists in this class).
+void AddMethod(lua_State* L, ClassInfo& cls, const std::string& name, Overload o);
+// Adds a static or extension function, called with '.'.
+void AddFunction(lua_State* L, ClassInfo& cls, const std::string& name, Overload o);
+// Adds a property; `setter` may be null for read-only ones.
+void AddProperty(lua_State* L, ClassInfo& cls, const std::string& name, Overload getter, const Overload* setter,
+                 bool isStatic);
+// Makes the value on top a plain field of the class table (pops it).
+void AddConstant(lua_State* L, ClassInfo& cls, const std::string& name, std::string signature);
+// Makes the class table callable: Class(...) runs its "New" function.
+void MakeCallable(lua_State* L, ClassInfo& cls);
+// Sets the value on top at a dotted path of globals and at root.SimpleName (pops it).
+void PlaceGlobal(lua_State* L, std::string_view qualified);
+
+template <class T>
+class ClassBuilder {
+ public:
+  // Registers T as `qualified` ("Engine.Vector2", "Brackenly.UI.LuaUGuiForm");
+  // the class table is also the field of the root table by its simple name.
+  ClassBuilder(lua_State* L, std::string_view qualified)
+      : m_L(L),
+        m_Info(&BeginClass(L, TypeIdOf<T>(), typeid(T), qualified, std::is_base_of_v<engine::Object, T>)) {
+    ClassName<T>::value = m_Info->name;
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      m_Info->fromObject = [](engine::Object* o) -> void* { return static_cast<T*>(o); };
+    } else if constexpr (std::is_destructible_v<T>) {
+      m_Info->destroyValue = [](void* p) { static_cast<T*>(p)->~T(); };
+    }
+  }
+
+  // Declares the registered base class B: T's userdata answers B's members
+  // and passes where a B is expected.
+  template <class B>
+  ClassBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>, "Base<B>() needs a base class of T");
+    const ClassInfo& base = ClassOf<B>(m_L);
+    m_Info->upcast = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    InheritFrom(m_L, *m_Info, base);
+    return *this;
+  }
+
+  // An instance method called with ':'. `f` is a member function pointer or
+  // a callable whose first parameter is the instance (T&, const T&, T*).
+  // Registering a name again adds an overload.
+  template <class F>
+  ClassBuilder& Method(const std::string& name, F f) {
+    AddMethod(m_L, *m_Info, name, MakeOverload(AsCallable<T>(f), true));
+    return *this;
+  }
+
+  // A static or extension function called with '.'; repeated names overload.
+  template <class F>
+  ClassBuilder& Function(const std::string& name, F f) {
+    AddFunction(m_L, *m_Info, name, MakeOverload(f, false));
+    return *this;
+  }
+
+  // A read-only instance property: a const member function, a data member
+  // pointer or a callable taking the instance.
+  template <class G>
+  ClassBuilder& Property(const std::string& name, G getter) {
+    AddProperty(m_L, *m_Info, name, MakeOverload(Getter(getter), true), nullptr, false);
+    return *this;
+  }
+  // A writable instance property.
+  template <class G, class S>
+  ClassBuilder& Property(const std::string& name, G getter, S setter) {
+    Overload set = MakeOverload(Setter(setter), true);
+    AddProperty(m_L, *m_Info, name, MakeOverload(Getter(getter), true), &set, false);
+    return *this;
+  }
+  // A read-only static property: a callable without parameters.
+  template <class G>
+  ClassBuilder& StaticProperty(const std::string& name, G getter) {
+    AddProperty(m_L, *m_Info, name, MakeOverload(getter, false), nullptr, true);
+    return *this;
+  }
+  // A writable static property: getter() and setter(value).
+  template <class G, class S>
+  ClassBuilder& StaticProperty(const std::string& name, G getter, S setter) {
+    Overload set = MakeOverload(setter, false);
+    AddProperty(m_L, *m_Info, name, MakeOverload(getter, false), &set, true);
+    return *this;
+  }
+
+  // Class.New(args...) and Class(args...) build a value instance from A...
+  template <class... A>
+  ClassBuilder& Constructor() {
+    static_assert(!std::is_base_of_v<engine::Object, T>, "destroyable objects are made by their owner");
+    AddFunction(m_L, *m_Info, "New", MakeOverload(+[](A... a) -> T { return T(std::forward<A>(a)...); }, false));
+    MakeCallable(m_L, *m_Info);
+    return *this;
+  }
+
+  // A constant field of the class table.
+  template <class V>
+  ClassBuilder& Constant(const std::string& name, const V& value) {
+    PushValue(m_L, value);
+    AddConstant(m_L, *m_Info, name, Stack<std::decay_t<V>>::Name());
+    return *this;
+  }
+
+  const ClassInfo& Info() const { return *m_Info; }
+
+ private:
+  template <class G>
+  static auto Getter(G g) {
+    if constexpr (std::is_member_object_pointer_v<G>) {
+      return [g](const T& self) -> decltype(auto) { return (self.*g); };
+    } else {
+      return AsCallable<T>(g);
+    }
+  }
+  template <class D, class C>
+  static auto DataSetter(D C::*m) {
+    return [m](T& self, D value) { self.*m = std::move(value); };
+  }
+  template <class S>
+  static auto Setter(S s) {
+    if constexpr (std::is_member_object_pointer_v<S>) {
+      return DataSetter(s);
+    } else {
+      return AsCallable<T>(s);
+    }
+  }
+
+  lua_State* m_L;
+  ClassInfo* m_Info;
+};
+
+// Creates and places the table of an enumeration's named integers.
+EnumInfo& BeginEnum(lua_State* L, std::string_view qualified);
+// Adds one named value to the enumeration's table.
+void AddEnumValue(lua_State* L, EnumInfo& info, const std::string& name, long long value);
+
+// An enumeration as a table of named integers:
+//   lua::EnumBuilder<CameraType>(L, "Brackenly.CameraType").Value("Main", CameraType::Main);
+template <class E>
+class EnumBuilder {
+ public:
+  EnumBuilder(lua_State* L, std::string_view qualified) : m_L(L), m_Info(&BeginEnum(L, qualified)) {}
+
+  EnumBuilder& Value(const std::string& name, E value) {
+    AddEnumValue(m_L, *m_Info, name, static_cast<long long>(value));
+    return *this;
+  }
+
+ private:
+  lua_State* m_L;
+  EnumInfo* m_Info;
+};
+
+}  // namespace lua

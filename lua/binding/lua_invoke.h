@@ -1,0 +1,319 @@
+// Calling C++ from Lua: argument conversion, out-values, results, overload
+// choice and the single place where host exceptions become Lua errors.
+#pragma once
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "lua/binding/lua_userdata.h"
+
+namespace lua {
+
+// Signature of a function pointer or a (non-generic) lambda.
+template <class F>
+struct FnTraits : FnTraits<decltype(&F::operator())> {};
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+  using Ret = R;
+  using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...)> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+
+// The type whose Stack traits handle a parameter: cv, references and the
+// constness of a pointee stripped.
+template <class P>
+struct BareOf {
+  using type = std::remove_cvref_t<P>;
+};
+template <class P>
+  requires std::is_pointer_v<std::remove_cvref_t<P>> && (!std::is_same_v<std::remove_cvref_t<P>, const char*>)
+struct BareOf<P> {
+  using type = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<P>>>*;
+};
+template <class P>
+using Bare = typename BareOf<P>::type;
+
+// A non-const lvalue reference to a plain value type is an out-value: not
+// read from Lua, returned as an extra result after the call.
+template <class P>
+inline constexpr bool kIsOutParam = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+                                     Stack<Bare<P>>::kIsValue;
+
+template <class S>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Turns the stored argument into what the C++ parameter P wants.
+template <class P, class S>
+decltype(auto) PassArg(S& s) {
+  using Raw = std::remove_cvref_t<P>;
+  if constexpr (IsHeld<S>::value) {
+    if constexpr (std::is_pointer_v<Raw>) {
+      return static_cast<Raw>(s.ptr);
+    } else if constexpr (IsSharedPtr<Raw>::value) {
+      return ToShared(s);
+    } else if constexpr (IsWeakPtr<Raw>::value) {
+      return Raw(ToShared(s));
+    } else {
+      return static_cast<std::remove_reference_t<P>&>(*s.ptr);
+    }
+  } else if constexpr (std::is_lvalue_reference_v<P>) {
+    return static_cast<std::remove_reference_t<P>&>(s);
+  } else {
+    return static_cast<S&&>(s);
+  }
+}
+
+template <class R>
+struct ResultTraits {
+  static constexpr int kCount = 1;
+  template <class V>
+  static void Push(lua_State* L, V&& v) {
+    using B = Bare<R>;
+    if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<std::remove_cvref_t<R>>) {
+      Stack<B>::Push(L, static_cast<const B&>(v));
+    } else {
+      Stack<B>::Push(L, std::forward<V>(v));
+    }
+  }
+};
+template <class... T>
+struct ResultTraits<std::tuple<T...>> {
+  static constexpr int kCount = sizeof...(T);
+  static void Push(lua_State* L, const std::tuple<T...>& v) {
+    std::apply([L](const auto&... item) { (ResultTraits<std::remove_cvref_t<decltype(item)>>::Push(L, item), ...); }, v);
+  }
+};
+
+// One C++ callable behind a Lua name.
+struct Overload {
+  int (*invoke)(lua_State* L, const Overload& self) = nullptr;  // checked call; raises on bad arguments
+  int (*match)(lua_State* L, const Overload& self) = nullptr;   // score, or -1 when it does not fit
+  std::shared_ptr<void> callable;
+  const char* name = "?";  // owned by the OverloadSet
+  bool method = false;     // argument 1 is self
+  int minArgs = 0;         // Lua arguments, self included
+  int maxArgs = 0;
+  std::string signature;   // for docs and "no overload" messages
+};
+
+// All overloads of one member; Lua closures point at it.
+struct OverloadSet {
+  std::string name;
+  const ClassInfo* owner = nullptr;
+  std::vector<Overload> overloads;
+
+  // Picks the best-matching overload (by argument count, then types) and runs it.
+  int Dispatch(lua_State* L) const;
+};
+
+// The lua_CFunction behind every bound method and function (upvalue 1: OverloadSet*).
+int DispatchThunk(lua_State* L);
+
+// Pushes the host exception's message as a Lua error value; the caller
+// raises it after the catch block.
+inline void PushHostError(lua_State* L, const std::exception& e) { lua_pushstring(L, e.what()); }
+
+template <class F, class R, class... P>
+struct Binder {
+  static constexpr size_t kCount = sizeof...(P);
+  static constexpr std::array<bool, kCount + 1> kOut{kIsOutParam<P>..., false};
+  static constexpr std::array<bool, kCount + 1> kOpt{IsOptional<std::remove_cvref_t<P>>::value..., false};
+
+  // Lua stack index of each parameter (0 for out-values).
+  static constexpr std::array<int, kCount + 1> LuaIndex() {
+    std::array<int, kCount + 1> idx{};
+    int next = 1;
+    for (size_t i = 0; i < kCount; ++i) idx[i] = kOut[i] ? 0 : next++;
+    return idx;
+  }
+  static constexpr std::array<int, kCount + 1> kIdx = LuaIndex();
+  static constexpr int MaxArgs() {
+    int n = 0;
+    for (size_t i = 0; i < kCount; ++i) n += kOut[i] ? 0 : 1;
+    return n;
+  }
+  static constexpr int MinArgs() {
+    int n = 0;
+    for (size_t i = 0; i < kCount; ++i) {
+      if (!kOut[i] && !kOpt[i]) n = kIdx[i];
+    }
+    return n;
+  }
+
+  template <size_t I>
+  static auto Fetch(lua_State* L, const Overload& o) {
+    using P_ = std::tuple_element_t<I, std::tuple<P...>>;
+    using S = typename Stack<Bare<P_>>::Storage;
+    if constexpr (kOut[I]) {
+      return S{};
+    } else {
+      const int idx = kIdx[I];
+      return static_cast<S>(Stack<Bare<P_>>::Check(L, idx, ArgInfo{o.name, o.method ? idx - 1 : idx}));
+    }
+  }
+
+  template <size_t... I>
+  static int Run(lua_State* L, const Overload& o, std::index_sequence<I...>) {
+    F& f = *static_cast<F*>(o.callable.get());
+    // Braced initialisation converts the arguments left to right.
+    std::tuple<typename Stack<Bare<P>>::Storage...> args{Fetch<I>(L, o)...};
+    int results = 0;
+    bool failed = false;
+    try {
+      if constexpr (std::is_void_v<R>) {
+        std::invoke(f, PassArg<P>(std::get<I>(args))...);
+      } else {
+        ResultTraits<R>::Push(L, std::invoke(f, PassArg<P>(std::get<I>(args))...));
+        results = ResultTraits<R>::kCount;
+      }
+      auto pushOut = [&]<size_t K>(std::integral_constant<size_t, K>) {
+        if constexpr (kOut[K]) {
+          Stack<Bare<std::tuple_element_t<K, std::tuple<P...>>>>::Push(L, std::get<K>(args));
+          ++results;
+        }
+      };
+      (pushOut(std::integral_constant<size_t, I>{}), ...);
+      (void)pushOut;
+    } catch (const std::exception& e) {
+      PushHostError(L, e);
+      failed = true;
+    }
+    if (failed) return lua_error(L);
+    return results;
+  }
+
+  static int Invoke(lua_State* L, const Overload& o) { return Run(L, o, std::index_sequence_for<P...>{}); }
+
+  template <size_t... I>
+  static int MatchAll(lua_State* L, std::index_sequence<I...>) {
+    int total = 0;
+    bool ok = true;
+    auto one = [&](int idx, int score) {
+      if (idx == 0) return;
+      if (score == kNoMatch) ok = false;
+      total += score;
+    };
+    (one(kIdx[I], kOut[I] ? 0 : Stack<Bare<P>>::Match(L, kIdx[I])), ...);
+    (void)one;
+    (void)L;
+    return ok ? total : -1;
+  }
+  static int Match(lua_State* L, const Overload& o) {
+    const int n = lua_gettop(L);
+    if (n < o.minArgs || n > o.maxArgs) return -1;
+    return MatchAll(L, std::index_sequence_for<P...>{});
+  }
+
+  // "(string, integer) -> boolean", without self for methods.
+  static std::string Signature(bool method) {
+    std::string s = "(";
+    bool first = true;
+    size_t i = 0;
+    auto add = [&](std::string name, bool out) {
+      const bool skip = out || (method && i == 0);
+      ++i;
+      if (skip) return;
+      if (!first) s += ", ";
+      s += name;
+      first = false;
+    };
+    (add(Stack<Bare<P>>::Name(), kIsOutParam<P>), ...);
+    (void)add;
+    s += ")";
+    std::vector<std::string> results;
+    if constexpr (!std::is_void_v<R>) results.push_back(ResultName());
+    ((kIsOutParam<P> ? results.push_back(Stack<Bare<P>>::Name()) : void()), ...);
+    if (!results.empty()) {
+      s += " -> ";
+      for (size_t k = 0; k < results.size(); ++k) s += (k ? ", " : "") + results[k];
+    }
+    return s;
+  }
+  static std::string ResultName() {
+    if constexpr (ResultTraits<R>::kCount == 1) {
+      return Stack<Bare<R>>::Name();
+    } else {
+      return "...";
+    }
+  }
+};
+
+template <class F, class R, class... P>
+Overload MakeOverloadImpl(F f, bool method, std::tuple<P...>*) {
+  using B = Binder<F, R, P...>;
+  Overload o;
+  o.invoke = &B::Invoke;
+  o.match = &B::Match;
+  o.callable = std::make_shared<F>(std::move(f));
+  o.method = method;
+  o.minArgs = B::MinArgs();
+  o.maxArgs = B::MaxArgs();
+  o.signature = B::Signature(method);
+  return o;
+}
+
+// Wraps a function pointer or lambda. With `method`, its first parameter is self.
+template <class F>
+Overload MakeOverload(F f, bool method) {
+  using D = std::decay_t<F>;
+  using Tr = FnTraits<D>;
+  return MakeOverloadImpl<D, typename Tr::Ret>(D(std::move(f)), method, static_cast<typename Tr::Args*>(nullptr));
+}
+
+// Member function pointers as callables taking the bound class T as self.
+template <class T, class M>
+struct MemberWrap;
+template <class T, class R, class C, class... A>
+struct MemberWrap<T, R (C::*)(A...)> {
+  static auto Make(R (C::*m)(A...)) {
+    return [m](T& self, A... a) -> R { return (self.*m)(std::forward<A>(a)...); };
+  }
+};
+template <class T, class R, class C, class... A>
+struct MemberWrap<T, R (C::*)(A...) const> {
+  static auto Make(R (C::*m)(A...) const) {
+    return [m](const T& self, A... a) -> R { return (self.*m)(std::forward<A>(a)...); };
+  }
+};
+template <class T, class R, class C, class... A>
+struct MemberWrap<T, R (C::*)(A...) noexcept> {
+  static auto Make(R (C::*m)(A...) noexcept) {
+    return [m](T& self, A... a) -> R { return (self.*m)(std::forward<A>(a)...); };
+  }
+};
+template <class T, class R, class C, class... A>
+struct MemberWrap<T, R (C::*)(A...) const noexcept> {
+  static auto Make(R (C::*m)(A...) const noexcept) {
+    return [m](const T& self, A... a) -> R { return (self.*m)(std::forward<A>(a)...); };
+  }
+};
+
+// Any callable for a member of T: member function pointers get T as self.
+template <class T, class F>
+auto AsCallable(F f) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    return MemberWrap<T, F>::Make(f);
+  } else {
+    return f;
+  }
+}
+
+}  // namespace lua

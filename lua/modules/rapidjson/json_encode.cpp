@@ -1,0 +1,202 @@
+// Lua values to JSON text through RapidJSON's writers.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "lua/modules/rapidjson/json_codec.h"
+
+namespace lua::json {
+namespace {
+
+// Our own failure while encoding; reported as nil plus message.
+struct EncodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class TableKind { Array, Object, Unmarked };
+
+// The table's __jsontype mark.
+TableKind MarkOf(lua_State* L, int idx) {
+  TableKind kind = TableKind::Unmarked;
+  if (lua_getmetatable(L, idx)) {
+    if (lua_getfield(L, -1, "__jsontype") == LUA_TSTRING) {
+      const char* t = lua_tostring(L, -1);
+      if (std::strcmp(t, "array") == 0) kind = TableKind::Array;
+      if (std::strcmp(t, "object") == 0) kind = TableKind::Object;
+    }
+    lua_pop(L, 2);
+  }
+  return kind;
+}
+
+template <class Writer>
+class Encoder {
+ public:
+  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options, int visited)
+      : m_L(L), m_W(writer), m_Options(options), m_Visited(visited) {}
+
+  void Value(int idx, int depth) {
+    switch (lua_type(m_L, idx)) {
+      case LUA_TNIL: m_W.Null(); break;
+      case LUA_TBOOLEAN: m_W.Bool(lua_toboolean(m_L, idx) != 0); break;
+      case LUA_TNUMBER:
+        if (lua_isinteger(m_L, idx)) {
+          m_W.Int64(static_cast<int64_t>(lua_tointeger(m_L, idx)));
+        } else {
+          const double d = lua_tonumber(m_L, idx);
+          if (!std::isfinite(d)) throw EncodeError("cannot encode NaN or infinity");
+          m_W.Double(d);
+        }
+        break;
+      case LUA_TSTRING: {
+        size_t len = 0;
+        const char* s = lua_tolstring(m_L, idx, &len);
+        m_W.String(s, static_cast<rapidjson::SizeType>(len));
+        break;
+      }
+      case LUA_TLIGHTUSERDATA:
+        if (lua_touserdata(m_L, idx) == nullptr) {
+          m_W.Null();
+          break;
+        }
+        throw EncodeError("cannot encode a userdata value");
+      case LUA_TTABLE: Table(idx, depth); break;
+      default: throw EncodeError(std::string("cannot encode a ") + luaL_typename(m_L, idx) + " value");
+    }
+  }
+
+ private:
+  void Table(int idx, int depth) {
+    idx = lua_absindex(m_L, idx);
+    if (depth >= kMaxDepth) throw EncodeError("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+    luaL_checkstack(m_L, 6, "JSON nesting");
+    lua_pushvalue(m_L, idx);
+    if (lua_rawget(m_L, m_Visited) != LUA_TNIL) throw EncodeError("cannot encode a table that contains itself (cycle)");
+    lua_pop(m_L, 1);
+    lua_pushvalue(m_L, idx);
+    lua_pushboolean(m_L, 1);
+    lua_rawset(m_L, m_Visited);
+
+    const TableKind mark = MarkOf(m_L, idx);
+    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, idx));
+    const bool array = mark == TableKind::Array || (mark == TableKind::Unmarked && n > 0) ||
+                       (mark == TableKind::Unmarked && m_Options.emptyTableAsArray && IsEmpty(idx));
+    if (array) {
+      m_W.StartArray();
+      for (lua_Integer i = 1; i <= n; ++i) {
+        lua_rawgeti(m_L, idx, i);
+        Value(-1, depth + 1);
+        lua_pop(m_L, 1);
+      }
+      m_W.EndArray();
+    } else {
+      Object(idx, depth);
+    }
+
+    lua_pushvalue(m_L, idx);
+    lua_pushnil(m_L);
+    lua_rawset(m_L, m_Visited);
+  }
+
+  bool IsEmpty(int idx) {
+    lua_pushnil(m_L);
+    if (lua_next(m_L, idx)) {
+      lua_pop(m_L, 2);
+      return false;
+    }
+    return true;
+  }
+
+  void Object(int idx, int depth) {
+    m_W.StartObject();
+    if (m_Options.sortKeys) {
+      std::vector<std::string_view> keys;  // the table keeps the key strings alive
+      lua_pushnil(m_L);
+      while (lua_next(m_L, idx)) {
+        lua_pop(m_L, 1);
+        if (lua_type(m_L, -1) == LUA_TSTRING) {
+          size_t len = 0;
+          const char* s = lua_tolstring(m_L, -1, &len);
+          keys.emplace_back(s, len);
+        }
+      }
+      std::sort(keys.begin(), keys.end());
+      for (std::string_view key : keys) {
+        m_W.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        lua_pushlstring(m_L, key.data(), key.size());
+        lua_rawget(m_L, idx);
+        Value(-1, depth + 1);
+        lua_pop(m_L, 1);
+      }
+    } else {
+      lua_pushnil(m_L);
+      while (lua_next(m_L, idx)) {
+        if (lua_type(m_L, -2) == LUA_TSTRING) {  // other keys are skipped
+          size_t len = 0;
+          const char* s = lua_tolstring(m_L, -2, &len);
+          m_W.Key(s, static_cast<rapidjson::SizeType>(len));
+          Value(-1, depth + 1);
+        }
+        lua_pop(m_L, 1);
+      }
+    }
+    m_W.EndObject();
+  }
+
+  lua_State* m_L;
+  Writer& m_W;
+  const EncodeOptions& m_Options;
+  int m_Visited;
+};
+
+template <class Writer>
+bool EncodeWith(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
+  idx = lua_absindex(L, idx);
+  const int base = lua_gettop(L);
+  lua_newtable(L);  // tables on the current path, for cycle detection
+  rapidjson::StringBuffer buffer;
+  Writer writer(buffer);
+  bool ok = true;
+  try {
+    Encoder<Writer>(L, writer, options, base + 1).Value(idx, 0);
+  } catch (const EncodeError& e) {
+    error = e.what();
+    ok = false;
+  }
+  lua_settop(L, base);
+  if (ok) out.assign(buffer.GetString(), buffer.GetSize());
+  return ok;
+}
+
+}  // namespace
+
+EncodeOptions CheckOptions(lua_State* L, int idx) {
+  EncodeOptions options;
+  if (lua_isnoneornil(L, idx)) return options;
+  luaL_checktype(L, idx, LUA_TTABLE);
+  const struct {
+    const char* name;
+    bool EncodeOptions::*field;
+  } fields[] = {{"pretty", &EncodeOptions::pretty},
+                {"sort_keys", &EncodeOptions::sortKeys},
+                {"empty_table_as_array", &EncodeOptions::emptyTableAsArray}};
+  for (const auto& f : fields) {
+    lua_getfield(L, idx, f.name);
+    options.*f.field = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+  }
+  return options;
+}
+
+bool Encode(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
+  if (options.pretty) return EncodeWith<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(L, idx, options, out, error);
+  return EncodeWith<rapidjson::Writer<rapidjson::StringBuffer>>(L, idx, options, out, error);
+}
+
+}  // namespace lua::json

@@ -1,0 +1,141 @@
+// The environment: loaders, built-in modules, text-only chunks, print,
+// environment tables and the generated API list.
+#include <gmock/gmock.h>
+
+#include <map>
+#include <sstream>
+
+#include "tests/lua/binding/test_classes.h"
+
+namespace bindingtest {
+namespace {
+
+using ::testing::HasSubstr;
+
+using EnvTest = BindingTest;
+
+int OpenAnswer(lua_State* L) {
+  lua_newtable(L);
+  lua_pushinteger(L, 42);
+  lua_setfield(L, -2, "value");
+  return 1;
+}
+
+TEST_F(EnvTest, LoaderServesModulesAndMissingOnesFallThrough) {
+  std::map<std::string, std::string> files = {
+      {"Base/LuaLaunch", "loaded = (loaded or 0) + 1\nfunction InitLuaFramework() started = true end"},
+      {"Empty", ""},
+  };
+  std::string buffer;  // one shared buffer, as the host's loader uses
+  env.AddLoader([&](const std::string& name) -> std::optional<std::string_view> {
+    auto it = files.find(name);
+    if (it == files.end() || it->second.empty()) return std::nullopt;
+    buffer = it->second;
+    return std::string_view(buffer);
+  });
+  env.AddBuiltin("answer", &OpenAnswer);
+  Run(R"(
+    require "Base/LuaLaunch"
+    require "Base/LuaLaunch"
+    assert(loaded == 1)
+    assert(require("answer").value == 42)
+    local ok, err = pcall(require, "Nope")
+    assert(not ok and err:find("module 'Nope' not found", 1, true) and err:find("no host module 'Nope'", 1, true), err)
+    ok, err = pcall(require, "Empty")
+    assert(not ok and err:find("not found", 1, true), err)
+  )");
+}
+
+TEST_F(EnvTest, LoaderExceptionsReachTheScriptExactly) {
+  env.AddLoader([](const std::string& name) -> std::optional<std::string_view> {
+    throw framework::FrameworkException("Load binary  '" + name + "' from file system with internal error.");
+  });
+  Run(R"(
+    local ok, err = pcall(require, "Short")
+    assert(not ok and err == "Load binary  'Short' from file system with internal error.", err)
+  )");
+}
+
+TEST_F(EnvTest, ChunksAreTextOnly) {
+  Run("bytecode = string.dump(function() return 1 end)");
+  const std::string bytecode = *env.Global().Get<std::string>("bytecode");
+  try {
+    env.DoString(bytecode, "compiled");
+    ADD_FAILURE() << "bytecode ran";
+  } catch (const lua::LuaError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("precompiled bytecode is refused"));
+  }
+  env.AddLoader([&](const std::string&) -> std::optional<std::string_view> { return std::string_view(bytecode); });
+  Run(R"(
+    local f, err = load(bytecode)
+    assert(f == nil and err:find("binary chunk", 1, true), err)
+    f, err = load(bytecode, "x", "b")
+    assert(f == nil, "mode b must not reopen bytecode")
+    local ok, msg = pcall(require, "Compiled")
+    assert(not ok and msg:find("precompiled bytecode is refused", 1, true), msg)
+    assert(load("return 5")() == 5)
+    assert(package.loadlib == nil)
+  )");
+}
+
+TEST_F(EnvTest, SyntaxAndRuntimeErrorsCarryChunkNameAndTraceback) {
+  try {
+    env.DoString("local x = ", "chunk");
+    ADD_FAILURE();
+  } catch (const lua::LuaError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("[string \"chunk\"]:1:"));
+  }
+  try {
+    env.DoString("local function f() error('deep') end f()", "chunk");
+    ADD_FAILURE();
+  } catch (const lua::LuaError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("deep"));
+    EXPECT_THAT(e.what(), HasSubstr("stack traceback:"));
+  }
+}
+
+TEST_F(EnvTest, EnvironmentTableFallsBackToGlobals) {
+  lua::LuaTable envTable = env.NewTable();
+  lua::LuaTable meta = env.NewTable();
+  meta.Set("__index", env.Global());
+  envTable.SetMetatable(meta);
+  env.DoString("localValue = 5; shared = print ~= nil; function Hello() return 'hi' end", "chunk", &envTable);
+  EXPECT_EQ(envTable.Get<int>("localValue"), 5);
+  EXPECT_EQ(envTable.Get<bool>("shared"), true);
+  EXPECT_EQ(env.Global().Get<int>("localValue"), std::nullopt);
+  EXPECT_EQ(envTable.GetFunction("Hello").CallFor<std::string>(), "hi");
+  EXPECT_FALSE(envTable.GetFunction("Missing").IsValid());
+}
+
+TEST_F(EnvTest, PrintGoesToStandardOutput) {
+  testing::internal::CaptureStdout();
+  env.DoString("print('hello', 1, nil)", "=t");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello\t1\tnil\n");
+}
+
+TEST_F(EnvTest, MaintenanceCollectsGarbage) {
+  Run("watch = setmetatable({}, {__mode = 'k'}); watch[{}] = true");
+  env.Tick();
+  Run("assert(next(watch) == nil)");
+}
+
+TEST_F(EnvTest, ApiListNamesEveryClassAndMember) {
+  std::ostringstream out;
+  lua::WriteApiMarkdown(env.GetBindings(), out);
+  const std::string doc = out.str();
+  for (const char* expected : {"## Brackenly.Widget", "`obj:SetLabel(string, string)`", "## Brackenly.UI.Button",
+                               "Base class: `Brackenly.Widget`", "`obj.Text: string`", "property (read/write)",
+                               "`obj:TryGet(integer) -> boolean, string, integer`", "`Widget.Instances: integer`",
+                               "`Vector2.New(number, number) -> Vector2`", "## Brackenly.Mode (enumeration)",
+                               "| `Auto` | 7 |"}) {
+    EXPECT_THAT(doc, HasSubstr(expected));
+  }
+}
+
+TEST_F(EnvTest, RegisteringAClassTwiceIsRefused) {
+  EXPECT_THROW(lua::ClassBuilder<Widget>(env.State(), "Brackenly.Widget"), std::logic_error);
+}
+
+}  // namespace
+}  // namespace bindingtest
