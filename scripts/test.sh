@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds with sanitizers, runs every test, then plays the demo
-# headless for a few hundred frames.
+# Sets up, builds with sanitizers, runs every test, plays the demo headless
+# for a few hundred frames, then gives every fuzz target a short run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -12,3 +12,4 @@ persistent="$(mktemp -d)"
 trap 'rm -rf "$persistent"' EXIT
 "$build/apps/brackenly/brackenly" run --frames 300 --dt 0.0166667 --persistent "$persistent"
 echo "demo: 300 frames played"
+bash "$root/scripts/fuzz-smoke.sh" 5

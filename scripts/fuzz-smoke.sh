@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds every fuzz target (clang, libFuzzer) and runs each for a few
+# seconds from its seed corpus, so a parser crash found once stays fixed.
+# Usage: scripts/fuzz-smoke.sh [SECONDS_PER_TARGET]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-5}"
+build="${BRK_FUZZ_BUILD_DIR:-$root/build/fuzz}"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRK_BUILD_FUZZ=ON -DBRK_BUILD_BENCH=OFF >/dev/null
+mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz-smoke: no fuzz targets found" >&2
+  exit 1
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+for target in "${targets[@]}"; do
+  exe="$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)"
+  [ -n "$exe" ] || continue  # a helper target (schemas), not a fuzzer
+  corpus="$(mktemp -d)"
+  seeds="$(dirname "$(find "$root/fuzz" -name "$target.cpp" -o -name "${target#fuzz_}.cpp" | head -n 1)")/corpus"
+  dirs=("$corpus")
+  [ -d "$seeds" ] && dirs+=("$seeds")
+  echo "fuzz-smoke: $target for ${seconds}s"
+  "$exe" -max_total_time="$seconds" -print_final_stats=0 "${dirs[@]}" >"$corpus.log" 2>&1 || {
+    tail -n 40 "$corpus.log" >&2
+    echo "fuzz-smoke: $target failed" >&2
+    exit 1
+  }
+  rm -rf "$corpus" "$corpus.log"
+done
+echo "fuzz-smoke: every fuzz target ran clean"
