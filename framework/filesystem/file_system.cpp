@@ -168,6 +168,7 @@ std::unique_ptr<FileSystem> FileSystem::Create(const std::string& path, FileSyst
     created->InitializeSchema(maxFileCount, maxBlockCount);
     created->LoadAndValidate();
     created->Prepare();
+    if (!HasWrite(access)) created->m_Db->Execute("PRAGMA query_only=ON");
     return created;
   } catch (const SqliteError& error) {
     if (!existed) fs::remove(path, ec);  // only a file this call made
