@@ -1,0 +1,104 @@
+// Event-pool events of the scene manager: load success, failure, update and
+// dependency, unload success and failure.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "framework/event/game_event_args.h"
+
+namespace framework {
+
+// The event id of an event class: FNV-1a of its qualified name, so ids stay
+// unique across managers without a central table.
+constexpr int EventIdOf(std::string_view qualifiedClassName) {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : qualifiedClassName) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619U;
+  }
+  return static_cast<int>(hash & 0x7FFFFFFFU);
+}
+
+// Every record comes from ReferencePool through its Create(); the event pool
+// gives it back after delivery.
+class LoadSceneSuccessEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::LoadSceneSuccessEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static LoadSceneSuccessEventArgs* Create(const std::string& sceneAssetName, float duration, const std::any& userData);
+
+  std::string SceneAssetName;
+  float Duration = 0.0F;  // seconds from the load request to the instantiated scene
+  std::any UserData;
+};
+
+class LoadSceneFailureEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::LoadSceneFailureEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static LoadSceneFailureEventArgs* Create(const std::string& sceneAssetName, const std::string& errorMessage,
+                                           const std::any& userData);
+
+  std::string SceneAssetName;
+  std::string ErrorMessage;
+  std::any UserData;
+};
+
+class LoadSceneUpdateEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::LoadSceneUpdateEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static LoadSceneUpdateEventArgs* Create(const std::string& sceneAssetName, float progress, const std::any& userData);
+
+  std::string SceneAssetName;
+  float Progress = 0.0F;  // 0 to 1
+  std::any UserData;
+};
+
+class LoadSceneDependencyAssetEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::LoadSceneDependencyAssetEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static LoadSceneDependencyAssetEventArgs* Create(const std::string& sceneAssetName,
+                                                   const std::string& dependencyAssetName, int loadedCount,
+                                                   int totalCount, const std::any& userData);
+
+  std::string SceneAssetName;
+  std::string DependencyAssetName;
+  int LoadedCount = 0;
+  int TotalCount = 0;
+  std::any UserData;
+};
+
+class UnloadSceneSuccessEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::UnloadSceneSuccessEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static UnloadSceneSuccessEventArgs* Create(const std::string& sceneAssetName, const std::any& userData);
+
+  std::string SceneAssetName;
+  std::any UserData;
+};
+
+class UnloadSceneFailureEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::UnloadSceneFailureEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static UnloadSceneFailureEventArgs* Create(const std::string& sceneAssetName, const std::string& errorMessage,
+                                             const std::any& userData);
+
+  std::string SceneAssetName;
+  std::string ErrorMessage;
+  std::any UserData;
+};
+
+}  // namespace framework
