@@ -3,19 +3,15 @@
 #pragma once
 
 #include "engine/scene/component_types.h"
-#include "framework/components/framework_component.h"
+#include "framework/components/manager_component.h"
 #include "framework/event/event_pool.h"
 
 namespace framework {
 
-class EventComponent final : public FrameworkComponent, public EventPool {
+class EventComponent final : public UpdatedManagerComponent<EventPool> {
  public:
   const char* TypeName() const override { return "EventComponent"; }
   static engine::ComponentTypeInfo TypeInfo() { return engine::DescribeComponent<EventComponent>("EventComponent", {}); }
-
- protected:
-  void Update() override;
-  void OnDestroy() override;
 };
 
 }  // namespace framework

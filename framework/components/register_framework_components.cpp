@@ -5,16 +5,24 @@
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
 #include "framework/components/resource_component.h"
+#include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
+#include "framework/components/small_manager_components.h"
 
 namespace framework {
 
 void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(BaseComponent::TypeInfo());
+  types.Register(ConfigComponent::TypeInfo());
+  types.Register(DataNodeComponent::TypeInfo());
+  types.Register(DebuggerComponent::TypeInfo());
   types.Register(EventComponent::TypeInfo());
+  types.Register(FileSystemComponent::TypeInfo());
   types.Register(LocalizationComponent::TypeInfo());
+  types.Register(ObjectPoolComponent::TypeInfo());
   types.Register(ProcedureComponent::TypeInfo());
   types.Register(ResourceComponent::TypeInfo());
+  types.Register(SceneComponent::TypeInfo());
   types.Register(SettingComponent::TypeInfo());
 }
 

@@ -26,11 +26,18 @@ void GameEntry::Start() {
 }
 
 void GameEntry::InitBuiltinComponents() {
+  // In the order of the registry's table.
   s_Base.Fill();
+  s_Config.Fill();
+  s_DataNode.Fill();
+  s_Debugger.Fill();
   s_Event.Fill();
+  s_FileSystem.Fill();
   s_Localization.Fill();
+  s_ObjectPool.Fill();
   s_Procedure.Fill();
   s_Resource.Fill();
+  s_Scene.Fill();
   s_Setting.Fill();
 }
 
@@ -45,10 +52,16 @@ engine::SceneObject* GameEntry::CustomsObject() {
 
 void GameEntry::ResetForTests() {
   s_Base.Reset();
+  s_Config.Reset();
+  s_DataNode.Reset();
+  s_Debugger.Reset();
   s_Event.Reset();
+  s_FileSystem.Reset();
   s_Localization.Reset();
+  s_ObjectPool.Reset();
   s_Procedure.Reset();
   s_Resource.Reset();
+  s_Scene.Reset();
   s_Setting.Reset();
   s_BuiltinData.Reset();
   m_CustomsObject.reset();

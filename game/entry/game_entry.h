@@ -13,7 +13,9 @@
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
 #include "framework/components/resource_component.h"
+#include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
+#include "framework/components/small_manager_components.h"
 #include "framework/registry/component_registry.h"
 
 
@@ -47,10 +49,16 @@ class GameEntry final : public engine::Component {
 
   // Framework managers.
   static framework::BaseComponent* Base() { return s_Base.Get(); }
+  static framework::ConfigComponent* Config() { return s_Config.Get(); }
+  static framework::DataNodeComponent* DataNode() { return s_DataNode.Get(); }
+  static framework::DebuggerComponent* Debugger() { return s_Debugger.Get(); }
   static framework::EventComponent* Event() { return s_Event.Get(); }
+  static framework::FileSystemComponent* FileSystem() { return s_FileSystem.Get(); }
   static framework::LocalizationComponent* Localization() { return s_Localization.Get(); }
+  static framework::ObjectPoolComponent* ObjectPool() { return s_ObjectPool.Get(); }
   static framework::ProcedureComponent* Procedure() { return s_Procedure.Get(); }
   static framework::ResourceComponent* Resource() { return s_Resource.Get(); }
+  static framework::SceneComponent* Scene() { return s_Scene.Get(); }
   static framework::SettingComponent* Setting() { return s_Setting.Get(); }
 
   // Game components.
@@ -73,10 +81,16 @@ class GameEntry final : public engine::Component {
 
  private:
   static inline RegistrySlot<framework::BaseComponent> s_Base;
+  static inline RegistrySlot<framework::ConfigComponent> s_Config;
+  static inline RegistrySlot<framework::DataNodeComponent> s_DataNode;
+  static inline RegistrySlot<framework::DebuggerComponent> s_Debugger;
   static inline RegistrySlot<framework::EventComponent> s_Event;
+  static inline RegistrySlot<framework::FileSystemComponent> s_FileSystem;
   static inline RegistrySlot<framework::LocalizationComponent> s_Localization;
+  static inline RegistrySlot<framework::ObjectPoolComponent> s_ObjectPool;
   static inline RegistrySlot<framework::ProcedureComponent> s_Procedure;
   static inline RegistrySlot<framework::ResourceComponent> s_Resource;
+  static inline RegistrySlot<framework::SceneComponent> s_Scene;
   static inline RegistrySlot<framework::SettingComponent> s_Setting;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;

@@ -17,7 +17,9 @@ constexpr const char* kBootScene = R"({
   "name": "Root",
   "components": [
     { "type": "GameEntry" }, { "type": "BaseComponent" }, { "type": "EventComponent" },
-    { "type": "ResourceComponent" }, { "type": "SettingComponent" },
+    { "type": "ResourceComponent" }, { "type": "SettingComponent" }, { "type": "ConfigComponent" },
+    { "type": "DataNodeComponent" }, { "type": "DebuggerComponent" }, { "type": "FileSystemComponent" },
+    { "type": "ObjectPoolComponent" }, { "type": "SceneComponent" },
     { "type": "LocalizationComponent", "localizationHelperTypeName": "XmlLocalizationHelper" },
     { "type": "ProcedureComponent" } ],
   "children": [ { "name": "Other" },
@@ -66,10 +68,32 @@ TEST_F(GameEntryTest, StartSequenceFillsEveryProperty) {
   EXPECT_NE(GameEntry::Setting(), nullptr);
   EXPECT_NE(GameEntry::Localization(), nullptr);
   EXPECT_NE(GameEntry::Procedure(), nullptr);
+  EXPECT_NE(GameEntry::Config(), nullptr);
+  EXPECT_NE(GameEntry::DataNode(), nullptr);
+  EXPECT_NE(GameEntry::Debugger(), nullptr);
+  EXPECT_NE(GameEntry::FileSystem(), nullptr);
+  EXPECT_NE(GameEntry::ObjectPool(), nullptr);
+  ASSERT_NE(GameEntry::Scene(), nullptr);
+  EXPECT_NE(GameEntry::Scene()->Manager(), nullptr);
   ASSERT_NE(GameEntry::BuiltinData(), nullptr);
   ASSERT_NE(GameEntry::CustomsObject(), nullptr);
   EXPECT_EQ(GameEntry::CustomsObject()->GetName(), "Customs");
   EXPECT_EQ(GameEntry::BuiltinData()->GetSceneObject(), GameEntry::CustomsObject());
+}
+
+TEST_F(GameEntryTest, SceneComponentBuildsAndRemovesAdditiveScenes) {
+  framework::test::WriteFile(m_Root.Path() / "Assets/GameMain/Scenes/Town.scene",
+                             R"({"name": "Town", "children": [ { "name": "Square" } ]})");
+  Boot(kBootScene);
+  auto* scenes = GameEntry::Scene()->Manager();
+  scenes->LoadScene("Assets/GameMain/Scenes/Town.scene", 10, 42);
+  for (int i = 0; i < 3 && !scenes->SceneIsLoaded("Assets/GameMain/Scenes/Town.scene"); ++i) m_World.Step(0.02);
+  ASSERT_TRUE(scenes->SceneIsLoaded("Assets/GameMain/Scenes/Town.scene"));
+  EXPECT_NE(m_World.FindObject("Town/Square"), nullptr);
+  scenes->UnloadScene("Assets/GameMain/Scenes/Town.scene", 42);
+  for (int i = 0; i < 3; ++i) m_World.Step(0.02);
+  EXPECT_FALSE(scenes->SceneIsLoaded("Assets/GameMain/Scenes/Town.scene"));
+  EXPECT_EQ(m_World.FindObject("Town"), nullptr);
 }
 
 TEST_F(GameEntryTest, BuiltinDataParsesBuildInfoAndFeedsTheDictionary) {
