@@ -94,11 +94,13 @@ void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
   if (!data.pressed) return;
   SceneObject* drag = Lock(data.pointerDrag);
   if (!drag) return;
+  bool began = false;
   if (!data.dragging) {
     glm::vec2 moved = position - data.pressPosition;
     float threshold = static_cast<float>(m_DragThreshold);
     if (glm::dot(moved, moved) < threshold * threshold) return;
     data.dragging = true;
+    began = true;
     execute_events::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     SceneObject* press = Lock(data.pointerPress);
     if (press && press != drag) {
@@ -109,7 +111,9 @@ void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
       data.pointerClick.reset();
     }
   }
-  execute_events::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+  if (began || data.delta != glm::vec2(0.0f)) {
+    execute_events::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+  }
 }
 
 void EventSystem::PointerDown(glm::vec2 position, int pointerId, PointerButton button) {

@@ -9,7 +9,7 @@ namespace engine {
 ComponentTypeInfo Image::TypeInfo() {
   return DescribeComponent<Image>("Image", {
       Field("sprite", &Image::m_Sprite),
-      EnumField("type", &Image::m_Type, {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}}),
+      EnumField("imageType", &Image::m_Type, {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}}),
       EnumField("fillMethod", &Image::m_FillMethod, {{"Horizontal", 0}, {"Vertical", 1}}),
       Field("fillOrigin", &Image::m_FillOrigin),
       Field("fillAmount", &Image::m_FillAmount),
