@@ -181,7 +181,8 @@ void EventSystem::Click(glm::vec2 position, int pointerId) {
 }
 
 void EventSystem::OnDisable() {
-  for (auto& [id, data] : m_Pointers) {
+  for (auto& entry : m_Pointers) {
+    PointerEventData& data = entry.second;  // a plain reference: lambdas cannot capture bindings in C++20
     if (data.dragging) {
       if (SceneObject* drag = Lock(data.pointerDrag)) {
         execute_events::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
