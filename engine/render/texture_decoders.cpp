@@ -1,0 +1,89 @@
+#include "engine/render/texture_decoders.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "engine/core/exception.h"
+
+namespace engine {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+void WriteU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> DecodePngTexture(const std::string& assetName, std::string_view bytes) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+    throw EngineException(fmt::format("Failed to decode texture '{}': not a PNG file.", assetName));
+  }
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    throw EngineException(fmt::format("Failed to decode texture '{}': file too large.", assetName));
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) throw EngineException(fmt::format("Failed to decode texture '{}': {}.", assetName, SDL_GetError()));
+  SurfacePtr loaded(IMG_LoadTyped_RW(rw, 1, "PNG"));
+  if (!loaded) throw EngineException(fmt::format("Failed to decode texture '{}': {}.", assetName, IMG_GetError()));
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) throw EngineException(fmt::format("Failed to decode texture '{}': {}.", assetName, SDL_GetError()));
+  int w = rgba->w, h = rgba->h;
+  if (w <= 0 || h <= 0 || w > Texture2D::MaxSize() || h > Texture2D::MaxSize()) {
+    throw EngineException(fmt::format("Failed to decode texture '{}': size {}x{} is outside 1..{}.", assetName, w, h,
+                                      Texture2D::MaxSize()));
+  }
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
+  for (int y = 0; y < h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * w * 4], row, static_cast<std::size_t>(w) * 4);
+  }
+  if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+  return std::make_shared<Texture2D>(assetName, w, h, std::move(pixels));
+}
+
+std::shared_ptr<Texture2D> DecodeRawTexture(const std::string& assetName, std::string_view bytes) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "BRKT") {
+    throw EngineException(fmt::format("Failed to decode texture '{}': missing the \"BRKT\" header.", assetName));
+  }
+  std::uint32_t w = ReadU32(bytes, 4), h = ReadU32(bytes, 8);
+  auto max = static_cast<std::uint32_t>(Texture2D::MaxSize());
+  if (w == 0 || h == 0 || w > max || h > max) {
+    throw EngineException(
+        fmt::format("Failed to decode texture '{}': size {}x{} is outside 1..{}.", assetName, w, h, max));
+  }
+  std::size_t expected = std::size_t{w} * h * 4;
+  if (bytes.size() - 12 != expected) {
+    throw EngineException(fmt::format("Failed to decode texture '{}': {} pixel bytes; expected {} for {}x{}.",
+                                      assetName, bytes.size() - 12, expected, w, h));
+  }
+  std::vector<std::uint8_t> pixels(bytes.begin() + 12, bytes.end());
+  return std::make_shared<Texture2D>(assetName, static_cast<int>(w), static_cast<int>(h), std::move(pixels));
+}
+
+std::string EncodeRawTexture(const Texture2D& texture) {
+  std::string out = "BRKT";
+  WriteU32(out, static_cast<std::uint32_t>(texture.Width()));
+  WriteU32(out, static_cast<std::uint32_t>(texture.Height()));
+  out.append(reinterpret_cast<const char*>(texture.Pixels().data()), texture.Pixels().size());
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+constexpr double kDoubleClickSeconds = 0.3;
+
+SceneObject* Lock(const std::weak_ptr<SceneObject>& ref) {
+  auto locked = ref.lock();
+  return locked && locked->IsAlive() ? locked.get() : nullptr;
+}
+
+// `object` and its parents, deepest first.
+std::vector<SceneObject*> Chain(SceneObject* object) {
+  std::vector<SceneObject*> chain;
+  for (SceneObject* o = object; o;) {
+    chain.push_back(o);
+    Transform* parent = o->GetTransform()->GetParent();
+    o = parent ? parent->GetSceneObject() : nullptr;
+  }
+  return chain;
+}
+
+}  // namespace
+
+ComponentTypeInfo EventSystem::TypeInfo() {
+  return DescribeComponent<EventSystem>("EventSystem", {Field("dragThreshold", &EventSystem::m_DragThreshold)});
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
+  std::vector<RaycastResult> results;
+  if (!GetSceneObject()) return results;
+  std::vector<GraphicRaycaster*> raycasters;
+  for (const auto& root : GetWorld().Roots()) {
+    auto found = root->GetComponentsInChildren<GraphicRaycaster>();
+    raycasters.insert(raycasters.end(), found.begin(), found.end());
+  }
+  for (GraphicRaycaster* raycaster : raycasters) raycaster->Raycast(screenPoint, results);
+  SortRaycastResults(results);
+  return results;
+}
+
+PointerEventData& EventSystem::Data(int pointerId) {
+  auto [it, inserted] = m_Pointers.try_emplace(pointerId);
+  if (inserted) it->second.pointerId = pointerId;
+  return it->second;
+}
+
+const PointerEventData* EventSystem::Pointer(int pointerId) const {
+  auto it = m_Pointers.find(pointerId);
+  return it == m_Pointers.end() ? nullptr : &it->second;
+}
+
+bool EventSystem::IsPointerOverObject(int pointerId) const {
+  const PointerEventData* data = Pointer(pointerId);
+  return data && Lock(data->pointerCurrentRaycast);
+}
+
+void EventSystem::UpdateHover(PointerEventData& data, SceneObject* hit) {
+  std::vector<SceneObject*> now = hit ? Chain(hit) : std::vector<SceneObject*>{};
+  auto& before = m_Hovered[data.pointerId];
+  std::vector<SceneObject*> old;
+  for (const auto& ref : before) {
+    if (SceneObject* o = Lock(ref)) old.push_back(o);
+  }
+  for (SceneObject* o : old) {
+    if (std::find(now.begin(), now.end(), o) == now.end()) {
+      execute_events::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    }
+  }
+  data.pointerEnter = WeakFrom(execute_events::GetEventHandler<IPointerEnterHandler>(hit));
+  for (auto it = now.rbegin(); it != now.rend(); ++it) {  // outermost first, as the pointer comes in
+    if (std::find(old.begin(), old.end(), *it) == old.end()) {
+      execute_events::Execute<IPointerEnterHandler>(*it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    }
+  }
+  before.clear();
+  for (SceneObject* o : now) before.push_back(WeakFrom(o));
+}
+
+void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
+  if (!IsActiveAndEnabled()) return;
+  PointerEventData& data = Data(pointerId);
+  data.delta = position - data.position;
+  data.position = position;
+  auto hits = RaycastAll(position);
+  SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
+  data.pointerCurrentRaycast = WeakFrom(hit);
+  UpdateHover(data, hit);
+  if (!data.pressed) return;
+  SceneObject* drag = Lock(data.pointerDrag);
+  if (!drag) return;
+  bool began = false;
+  if (!data.dragging) {
+    glm::vec2 moved = position - data.pressPosition;
+    float threshold = static_cast<float>(m_DragThreshold);
+    if (glm::dot(moved, moved) < threshold * threshold) return;
+    data.dragging = true;
+    began = true;
+    execute_events::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    SceneObject* press = Lock(data.pointerPress);
+    if (press && press != drag) {
+      // Dragging something else (a scroll view under a button) ends the press.
+      execute_events::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      data.eligibleForClick = false;
+      data.pointerPress.reset();
+      data.pointerClick.reset();
+    }
+  }
+  if (began || data.delta != glm::vec2(0.0f)) {
+    execute_events::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+  }
+}
+
+void EventSystem::PointerDown(glm::vec2 position, int pointerId, PointerButton button) {
+  if (!IsActiveAndEnabled()) return;
+  PointerMove(position, pointerId);  // hover and raycast are current before the press
+  PointerEventData& data = Data(pointerId);
+  SceneObject* hit = Lock(data.pointerCurrentRaycast);
+  data.button = button;
+  data.pressed = true;
+  data.dragging = false;
+  data.used = false;
+  data.delta = glm::vec2(0.0f);
+  data.pressPosition = position;
+  data.eligibleForClick = true;
+  SceneObject* down = execute_events::GetEventHandler<IPointerDownHandler>(hit);
+  SceneObject* click = execute_events::GetEventHandler<IPointerClickHandler>(hit);
+  SceneObject* previousClick = Lock(data.pointerClick);
+  data.pointerClick = WeakFrom(click);
+  data.pointerPress = WeakFrom(down ? down : click);
+  if (down) execute_events::Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  double now = GetWorld().GetTime().UnscaledTime();
+  if (click && previousClick == click && data.clickTime >= 0 && now - data.clickTime < kDoubleClickSeconds) {
+    ++data.clickCount;
+  } else {
+    data.clickCount = 1;
+  }
+  data.clickTime = now;
+  SceneObject* drag = execute_events::GetEventHandler<IDragHandler>(hit);
+  data.pointerDrag = WeakFrom(drag);
+}
+
+void EventSystem::EndDrag(PointerEventData& data, SceneObject* hit) {
+  if (SceneObject* drop = execute_events::GetEventHandler<IDropHandler>(hit)) {
+    execute_events::Execute<IDropHandler>(drop, [&](IDropHandler& h) { h.OnDrop(data); });
+  }
+  if (SceneObject* drag = Lock(data.pointerDrag)) {
+    execute_events::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+  }
+  data.dragging = false;
+}
+
+void EventSystem::PointerUp(glm::vec2 position, int pointerId) {
+  if (!IsActiveAndEnabled()) return;
+  PointerMove(position, pointerId);
+  PointerEventData& data = Data(pointerId);
+  if (!data.pressed) return;
+  SceneObject* hit = Lock(data.pointerCurrentRaycast);
+  if (SceneObject* press = Lock(data.pointerPress)) {
+    execute_events::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  }
+  SceneObject* click = Lock(data.pointerClick);
+  if (click && data.eligibleForClick && execute_events::GetEventHandler<IPointerClickHandler>(hit) == click) {
+    execute_events::Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  }
+  if (data.dragging) EndDrag(data, hit);
+  data.pressed = false;
+  data.eligibleForClick = false;
+  data.pointerPress.reset();
+  data.pointerDrag.reset();
+}
+
+void EventSystem::Click(glm::vec2 position, int pointerId) {
+  PointerDown(position, pointerId);
+  PointerUp(position, pointerId);
+}
+
+void EventSystem::OnDisable() {
+  for (auto& entry : m_Pointers) {
+    PointerEventData& data = entry.second;  // a plain reference: lambdas cannot capture bindings in C++20
+    if (data.dragging) {
+      if (SceneObject* drag = Lock(data.pointerDrag)) {
+        execute_events::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+      }
+    }
+  }
+  m_Pointers.clear();
+  m_Hovered.clear();
+}
+
+}  // namespace engine
