@@ -1,7 +1,9 @@
 #include "framework/components/resource_component.h"
 
 #include "engine/scene/world.h"
+#include "engine/render/render_asset_decoders.h"
 #include "engine/template/template_asset.h"
+#include "engine/ui/ui_asset_decoders.h"
 #include "framework/core/app_environment.h"
 
 namespace framework {
@@ -34,6 +36,12 @@ void RegisterTemplateDecoders(ResourceManager& resources, std::shared_ptr<engine
   };
   resources.RegisterAssetDecoder(".template", decode);
   resources.RegisterAssetDecoder(".scene", decode);
+
+  // Textures, atlases, materials, fonts and clips load the assets they name
+  // synchronously through the same source.
+  engine::AssetLoader load = [source](const std::string& name) { return source->LoadAssetNow(name); };
+  for (auto& decoder : engine::RenderAssetDecoders(load)) resources.RegisterAssetDecoder(decoder.suffix, decoder.decode);
+  for (auto& decoder : engine::UiAssetDecoders(load)) resources.RegisterAssetDecoder(decoder.suffix, decoder.decode);
 }
 
 }  // namespace framework

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/ui/ui_types.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/register_framework_components.h"
 #include "game/entry/register_entry_components.h"
@@ -11,6 +12,7 @@
 namespace Brackenly {
 
 void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
+  engine::RegisterUiTypes(types);
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
 
