@@ -180,6 +180,16 @@ TEST_F(SdkBridgeTest, InitNeedsAnActivityAndCallsNeedInit) {
   EXPECT_FALSE(GameEntry::SdkBridge()->HasResultCallback());
 
   UseScriptedActivity();
+  // Another receiver already holds the bridge's address: Init fails and
+  // stores nothing.
+  auto& queue = engine::Platform().Messages();
+  const auto other = queue.RegisterReceiver("Customs", "OnSDKCallback", [](const std::string&) {});
+  EXPECT_EQ(LuaError("bridge:Init(function() end)"),
+            "Platform message receiver 'Customs'.'OnSDKCallback' is already registered");
+  EXPECT_FALSE(GameEntry::SdkBridge()->HasResultCallback());
+  EXPECT_THAT(LuaError("bridge:Login(1)"), HasSubstr("SDKBridge.Init must be called before"));
+  queue.Unregister(other);
+
   InitRecording();
   EXPECT_TRUE(GameEntry::SdkBridge()->HasResultCallback());
   EXPECT_EQ(LuaError("bridge:Login(1)"), "<no error>");
