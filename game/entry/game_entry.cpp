@@ -10,6 +10,7 @@
 #include "framework/core/app_environment.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/current_language.h"
+#include "game/sdk/sdk_bridge.h"
 
 namespace Brackenly {
 
@@ -41,9 +42,13 @@ void GameEntry::InitBuiltinComponents() {
   s_Setting.Fill();
 }
 
-void GameEntry::InitCustomsComponents() { s_BuiltinData.Fill(); }
+void GameEntry::InitCustomsComponents() {
+  s_BuiltinData.Fill();
+  s_SdkBridge.Fill();
+}
 
 BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
+SDKBridge* GameEntry::SdkBridge() { return s_SdkBridge.Get(); }
 
 engine::SceneObject* GameEntry::CustomsObject() {
   auto locked = m_CustomsObject.lock();
@@ -64,6 +69,7 @@ void GameEntry::ResetForTests() {
   s_Scene.Reset();
   s_Setting.Reset();
   s_BuiltinData.Reset();
+  s_SdkBridge.Reset();
   m_CustomsObject.reset();
 }
 

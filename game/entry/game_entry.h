@@ -22,6 +22,7 @@
 namespace Brackenly {
 
 class BuiltinDataComponent;
+class SDKBridge;
 
 // A registry entry: a weak reference that reads as null once its component
 // is destroyed.
@@ -63,6 +64,7 @@ class GameEntry final : public engine::Component {
 
   // Game components.
   static BuiltinDataComponent* BuiltinData();
+  static SDKBridge* SdkBridge();
 
   // Fills the framework-manager properties from the component registry.
   static void InitBuiltinComponents();
@@ -93,6 +95,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::SceneComponent> s_Scene;
   static inline RegistrySlot<framework::SettingComponent> s_Setting;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
+  static inline RegistrySlot<SDKBridge> s_SdkBridge;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };
 

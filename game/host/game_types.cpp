@@ -8,6 +8,7 @@
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
+#include "game/sdk/sdk_bridge.h"
 
 namespace Brackenly {
 
@@ -15,6 +16,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   engine::RegisterUiTypes(types);
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
+  types.Register(SDKBridge::TypeInfo());
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });
