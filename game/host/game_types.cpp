@@ -7,12 +7,14 @@
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
+#include "game/luahost/register_luahost_components.h"
 
 namespace Brackenly {
 
 void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
+  RegisterLuaHostComponentTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });

@@ -1,0 +1,23 @@
+// Brackenly.GameEntry: every static property readable, none writable.
+#include "game/entry/builtin_data_component.h"
+#include "game/entry/game_entry.h"
+#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/lua_component.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly {
+
+void BindGameEntry(lua_State* L) {
+  lua::ClassBuilder<GameEntry>(L, "Brackenly.GameEntry")
+      .StaticProperty("Base", &GameEntry::Base)
+      .StaticProperty("Event", &GameEntry::Event)
+      .StaticProperty("Localization", &GameEntry::Localization)
+      .StaticProperty("Procedure", &GameEntry::Procedure)
+      .StaticProperty("Resource", &GameEntry::Resource)
+      .StaticProperty("Setting", &GameEntry::Setting)
+      .StaticProperty("BuiltinData", &GameEntry::BuiltinData)
+      .StaticProperty("LuaMgr", &GameEntry::LuaMgr)
+      .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
+}
+
+}  // namespace Brackenly
