@@ -85,7 +85,13 @@ void LuaComponent::StartUpLuaFramework() {
     disposeLuaEnv = false;
     return;
   }
-  CallFunction(m_LuaLoader, "InitLuaFramework");
+  // Like an error inside InitLuaFramework (logged by the call), a field that
+  // is not a function is logged and the start completes.
+  try {
+    CallFunction(m_LuaLoader, "InitLuaFramework");
+  } catch (const lua::LuaError& e) {
+    engine::LogError("Failed to call InitLuaFramework of the launch module: {}", e.what());
+  }
   mIsStartLuaFramework = true;
 }
 

@@ -73,7 +73,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   void OnDestroy() override;
 
  private:
-  // Every helper slot in registry order (shutdown runs in this order).
+  // Every helper slot in registry order (shutdown runs in this order). A
+  // helper joins the registry with its slot field below, its property above,
+  // its entry here and its property line in lua_component_lua.cpp.
   auto CachedHelpers() { return std::tie(mLuaLooperHelper); }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;

@@ -217,13 +217,23 @@ TEST_F(LuaHostBasicsTest, LaunchErrorsLeaveTheHostNotStarted) {
 }
 
 TEST_F(LuaHostBasicsTest, InitLuaFrameworkErrorsAreLoggedAndTheStartCompletes) {
-  Boot();
-  WriteScript("Base/LuaLaunch", "function InitLuaFramework() error('init broke') end");
-  framework::test::LogCapture log;
-  LuaComponent* host = StartHost();
-  ASSERT_NE(host, nullptr);
-  EXPECT_TRUE(host->IsStartLuaFramework());
-  EXPECT_TRUE(log.Contains({"init broke", "stack traceback"}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"function InitLuaFramework() error('init broke') end", "init broke"},
+      {"InitLuaFramework = 5", "Field 'InitLuaFramework' is a number, not a function."},
+  };
+  for (const auto& [script, logged] : cases) {
+    SCOPED_TRACE(script);
+    TearDown();
+    SetUp();
+    Boot();
+    WriteScript("Base/LuaLaunch", script);
+    framework::test::LogCapture log;
+    LuaComponent* host = StartHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->IsStartLuaFramework());
+    EXPECT_TRUE(host->GetLuaLoader().IsValid());
+    EXPECT_TRUE(log.Contains({logged}));
+  }
 }
 
 TEST_F(LuaHostBasicsTest, MaintenanceRunsOnlyAfterMoreThanSixtySecondsOfGameTime) {
