@@ -65,12 +65,16 @@ TEST_F(InitCustomsLuaTest, TwoCallsBeforeTheLoadCompletesBuildTwoHosts) {
   EXPECT_TRUE(log.Contains({"LuaComponent", "already registered"}));
   EXPECT_EQ(GameEntry::Resource()->LoadedAssetCount(), 0);
 
-  WriteScript("Base/LuaLaunch", "function InitLuaFramework() started = (started or 0) + 1 end");
+  WriteScript("Base/LuaLaunch", R"(
+    function InitLuaFramework() started = (started or 0) + 1 end
+    function DestroyLuaFramework() Brackenly.GameEntry.Setting:SetBool("destroyed", true) end
+  )");
   GameEntry::LuaMgr()->StartUpLuaFramework();
   EXPECT_EQ(*Global<int>("started"), 1);
   EXPECT_EQ(hosts[0]->GetLuaEnv(), nullptr);
 
   World().DestroyImmediate(hosts[1]->GetSceneObject());
+  EXPECT_TRUE(GameEntry::Setting()->GetBool("destroyed")) << "the later host shuts down like any other";
   EXPECT_EQ(GameEntry::LuaMgr(), nullptr);
   World().DestroyImmediate(hosts[0]->GetSceneObject());
   EXPECT_EQ(framework::ComponentRegistry::Get<LuaComponent>(), nullptr);
