@@ -9,6 +9,7 @@
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
 #include "game/sdk/sdk_bridge.h"
+#include "game/luahost/register_luahost_components.h"
 
 namespace Brackenly {
 
@@ -17,6 +18,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
+  RegisterLuaHostComponentTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });
