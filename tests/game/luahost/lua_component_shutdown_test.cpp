@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "framework/core/exception.h"
+#include "engine/platform/desktop_sdk.h"
+#include "engine/platform/platform_services.h"
+#include "game/sdk/sdk_bridge.h"
 #include "tests/game/luahost/luahost_fixture.h"
 
 namespace Brackenly::test {
@@ -106,6 +109,39 @@ TEST_F(LuaHostShutdownTest, FailingDestroyLuaFrameworkIsLoggedWithTraceback) {
   framework::test::LogCapture log;
   World().DestroyImmediate(host->GetSceneObject());
   EXPECT_TRUE(log.Contains({"teardown broke", "stack traceback"}));
+}
+
+}  // namespace
+}  // namespace Brackenly::test
+
+namespace Brackenly::test {
+namespace {
+
+TEST_F(LuaHostTest, ShutdownFirstClearsTheSdkBridgeCallback) {
+  Boot();
+  engine::DesktopSdkOptions options;
+  options.persistentDataPath = m_Root.Path() / "sdk";
+  auto sdk = std::make_shared<engine::DesktopSdk>(engine::Platform().Messages(), options);
+  engine::Platform().SetActivity(sdk);
+  GameEntry::CustomsObject()->AddComponent<SDKBridge>();
+  GameEntry::InitCustomsComponents();
+  ASSERT_NE(GameEntry::SdkBridge(), nullptr);
+
+  WriteScript("Base/LuaLaunch", R"(
+    function InitLuaFramework()
+      Brackenly.GameEntry.SdkBridge:Init(function(text) lastResult = text end)
+    end)");
+  LuaComponent* host = StartHost();
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(GameEntry::SdkBridge()->HasResultCallback());
+
+  World().DestroyImmediate(host->GetSceneObject());
+  EXPECT_FALSE(GameEntry::SdkBridge()->HasResultCallback());
+  // A late result finds no callback and is dropped without touching the
+  // disposed environment.
+  engine::Platform().Messages().Post("Customs", "OnSDKCallback", "late");
+  engine::Platform().Messages().DeliverPending();
+  engine::Platform().SetActivity(nullptr);
 }
 
 }  // namespace
