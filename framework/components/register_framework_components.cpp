@@ -1,6 +1,7 @@
 #include "framework/components/register_framework_components.h"
 
 #include "framework/components/base_component.h"
+#include "framework/components/data_table_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -11,6 +12,7 @@ namespace framework {
 
 void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(BaseComponent::TypeInfo());
+  types.Register(DataTableComponent::TypeInfo());
   types.Register(EventComponent::TypeInfo());
   types.Register(LocalizationComponent::TypeInfo());
   types.Register(ProcedureComponent::TypeInfo());
