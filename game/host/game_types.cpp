@@ -4,6 +4,7 @@
 
 #include "framework/components/localization_component.h"
 #include "framework/components/register_framework_components.h"
+#include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -13,6 +14,7 @@ namespace Brackenly {
 void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
+  types.Register(LuaDataTableHelper::TypeInfo());
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });
