@@ -36,6 +36,7 @@ void GameEntry::InitBuiltinComponents() {
   s_Base.Fill();
   s_Config.Fill();
   s_DataNode.Fill();
+  s_DataTable.Fill();
   s_Debugger.Fill();
   s_Event.Fill();
   s_FileSystem.Fill();
@@ -110,6 +111,7 @@ void GameEntry::ResetForTests() {
   s_Base.Reset();
   s_Config.Reset();
   s_DataNode.Reset();
+  s_DataTable.Reset();
   s_Debugger.Reset();
   s_Event.Reset();
   s_FileSystem.Reset();

@@ -11,6 +11,7 @@
 #include "engine/scene/component_types.h"
 #include "engine/scene/scene_object.h"
 #include "framework/components/base_component.h"
+#include "framework/components/data_table_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -55,6 +56,7 @@ class GameEntry final : public engine::Component {
   static framework::BaseComponent* Base() { return s_Base.Get(); }
   static framework::ConfigComponent* Config() { return s_Config.Get(); }
   static framework::DataNodeComponent* DataNode() { return s_DataNode.Get(); }
+  static framework::DataTableComponent* DataTable() { return s_DataTable.Get(); }
   static framework::DebuggerComponent* Debugger() { return s_Debugger.Get(); }
   static framework::EventComponent* Event() { return s_Event.Get(); }
   static framework::FileSystemComponent* FileSystem() { return s_FileSystem.Get(); }
@@ -100,6 +102,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::BaseComponent> s_Base;
   static inline RegistrySlot<framework::ConfigComponent> s_Config;
   static inline RegistrySlot<framework::DataNodeComponent> s_DataNode;
+  static inline RegistrySlot<framework::DataTableComponent> s_DataTable;
   static inline RegistrySlot<framework::DebuggerComponent> s_Debugger;
   static inline RegistrySlot<framework::EventComponent> s_Event;
   static inline RegistrySlot<framework::FileSystemComponent> s_FileSystem;

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_types.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/register_framework_components.h"
+#include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
   RegisterLuaHostComponentTypes(types);
+  types.Register(LuaDataTableHelper::TypeInfo());
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });

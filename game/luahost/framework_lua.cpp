@@ -6,6 +6,7 @@
 
 #include "framework/base/base_manager.h"
 #include "framework/components/base_component.h"
+#include "framework/components/data_table_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -135,6 +136,10 @@ void BindSmallManagers(lua_State* L) {
       .Method("GetString", [](const ConfigComponent& c, const std::string& name,
                               std::optional<std::string> def) { return c.GetString(name, def.value_or("")); });
   lua::ClassBuilder<DataNodeComponent>(L, "Brackenly.DataNodeComponent").Base<engine::Component>();
+  lua::ClassBuilder<DataTableComponent>(L, "Brackenly.DataTableComponent")
+      .Base<engine::Component>()
+      .Property("Count", &DataTableComponent::Count)
+      .Property("ReadingDataCount", &DataTableComponent::ReadingDataCount);
   lua::ClassBuilder<DebuggerComponent>(L, "Brackenly.DebuggerComponent")
       .Base<engine::Component>()
       .Property("ActiveWindow", &DebuggerComponent::ActiveWindow, &DebuggerComponent::SetActiveWindow);

@@ -13,6 +13,7 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("Base", &GameEntry::Base)
       .StaticProperty("Config", &GameEntry::Config)
       .StaticProperty("DataNode", &GameEntry::DataNode)
+      .StaticProperty("DataTable", &GameEntry::DataTable)
       .StaticProperty("Debugger", &GameEntry::Debugger)
       .StaticProperty("Event", &GameEntry::Event)
       .StaticProperty("FileSystem", &GameEntry::FileSystem)

@@ -1,5 +1,6 @@
 #include "game/luahost/host_lua_registry.h"
 
+#include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "lua/binding/binding.h"
@@ -14,6 +15,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindFrameworkComponents(L);
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
+  RegisterLuaDataTableHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   BindGameEntry(L);

@@ -178,6 +178,12 @@ void LuaComponent::Update() {
   }
 }
 
+void LuaComponent::StartUpLuaDataTableHelper() {
+  if (mIsStartLuaDataTable) return;
+  GetLuaDataTableHelper()->Initialize();
+  mIsStartLuaDataTable = true;
+}
+
 void LuaComponent::Shutdown() {
   if (auto* sdkBridge = GameEntry::SdkBridge()) sdkBridge->Shutdown();
   std::apply([](auto&... slot) { (slot.ShutdownCached(), ...); }, CachedHelpers());

@@ -13,6 +13,7 @@
 #include "engine/scene/component_types.h"
 #include "framework/components/framework_component.h"
 #include "game/luahost/lua_helper_slot.h"
+#include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "lua/binding/lua_env.h"
 #include "lua/binding/lua_ref.h"
@@ -47,6 +48,10 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Helper registry: the helper on the child of the same name, looked up on
   // first use (throws framework::FrameworkException naming a missing child).
   LuaLooperHelper* GetLuaLooperHelper() { return mLuaLooperHelper.Get(*this); }
+  LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
+
+  // Once only: initialises the data-table helper.
+  void StartUpLuaDataTableHelper();
 
   // The environment's script loader: the module's bytes in the shared buffer
   // (only the first `length` bytes belong to the script), or null when the
@@ -76,7 +81,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Every helper slot in registry order (shutdown runs in this order). A
   // helper joins the registry with its slot field below, its property above,
   // its entry here and its property line in lua_component_lua.cpp.
-  auto CachedHelpers() { return std::tie(mLuaLooperHelper); }
+  auto CachedHelpers() { return std::tie(mLuaLooperHelper, mLuaDataTableHelper); }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
   const std::vector<std::uint8_t>* ReadEditorFile(const std::string& assetName, const std::string& path, int& length);
@@ -88,10 +93,11 @@ class LuaComponent final : public framework::FrameworkComponent {
   std::vector<std::uint8_t> m_CachedBytes;
 
   LuaHelperSlot<LuaLooperHelper> mLuaLooperHelper{"LuaLooperHelper"};
+  LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
 
   bool mIsStartLuaFramework = false;
   [[maybe_unused]] bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper
-  [[maybe_unused]] bool mIsStartLuaDataTable = false;  // guard of StartUpLuaDataTableHelper
+  bool mIsStartLuaDataTable = false;  // guard of StartUpLuaDataTableHelper
   bool m_Starting = false;  // StartUpLuaFramework under way: a nested call from the launch module does nothing
 };
 

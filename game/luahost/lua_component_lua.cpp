@@ -19,7 +19,9 @@ void BindLuaComponent(lua_State* L) {
               })
       .Method("CallFunction", &LuaComponent::CallFunction)
       // Helper registry, in registry order; a later helper adds its line here.
-      .Property("GetLuaLooperHelper", &LuaComponent::GetLuaLooperHelper);
+      .Property("GetLuaLooperHelper", &LuaComponent::GetLuaLooperHelper)
+      .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
+      .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }
 
 }  // namespace Brackenly

@@ -19,7 +19,8 @@ namespace Brackenly::test {
 inline constexpr const char* kHostTemplate = R"({
   "name": "LuaComponent",
   "components": [ { "type": "LuaComponent" } ],
-  "children": [ { "name": "LuaLooperHelper", "components": [ { "type": "LuaLooperHelper" } ] } ] })";
+  "children": [ { "name": "LuaLooperHelper", "components": [ { "type": "LuaLooperHelper" } ] },
+                { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:
