@@ -67,14 +67,16 @@ void EntityManager::Attach(int childEntityId, int parentEntityId, engine::Transf
   Entity* child = GetEntity(childEntityId);
   Entity* parent = GetEntity(parentEntityId);
   if (!child || !parent || !child->GetTransform()) fail("one of them has no instance");
+  // Pinned: hooks may tear either instance down.
+  std::shared_ptr<Entity> keepChild = engine::WeakFrom(child).lock();
+  std::shared_ptr<Entity> keepParent = engine::WeakFrom(parent).lock();
   if (parentTransform.IsChildOf(child->GetTransform())) fail("the parent transform is below the child");
 
   if (FindShown(childEntityId)->hasParent) {
+    std::shared_ptr<engine::Component> keepTransform = engine::WeakFrom<engine::Component>(&parentTransform).lock();
     Detach(childEntityId, userData);
     // A detach hook may have hidden either of them.
-    child = GetEntity(childEntityId);
-    parent = GetEntity(parentEntityId);
-    if (!child || !parent || !parentTransform.GetSceneObject() || !parentTransform.IsAlive()) {
+    if (GetEntity(childEntityId) != child || GetEntity(parentEntityId) != parent || !parentTransform.IsAlive()) {
       fail("it was hidden while being detached from its old parent");
     }
   }
@@ -121,6 +123,9 @@ void EntityManager::Detach(int childEntityId, const std::any& userData) {
   if (child && child->GetTransform()) child->GetTransform()->SetParent(GroupRoot(*group));
   Entity* parent = GetEntity(parentEntityId);
   if (!child || !parent) return;
+  // Pinned: hooks may tear either instance down.
+  std::shared_ptr<Entity> keepChild = engine::WeakFrom(child).lock();
+  std::shared_ptr<Entity> keepParent = engine::WeakFrom(parent).lock();
   RunHook(*child, "OnDetachFrom", [&] { child->OnDetachFrom(*parent, userData); });
   if (IsValidEntity(parent) && IsValidEntity(child)) {
     RunHook(*parent, "OnDetached", [&] { parent->OnDetached(*child, userData); });

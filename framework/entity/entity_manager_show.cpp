@@ -142,7 +142,11 @@ void EntityManager::OnTemplateLoaded(int serial, const std::shared_ptr<engine::A
                                               loading.groupName, 1.0F, loading.userData));
 
   // From here the instance record holds the asset reference.
-  auto record = std::make_unique<EntityInstance>(loading.assetName, *object, asset, giveBack);
+  // The record may outlive this resource manager: it asks for the current one.
+  auto releaseAsset = [this](const std::shared_ptr<engine::Asset>& held) {
+    if (ResourceManager* current = Resources()) current->UnloadAsset(held);
+  };
+  auto record = std::make_unique<EntityInstance>(loading.assetName, *object, asset, releaseAsset);
   EntityInstance* instance = group->m_Pool.Register(std::move(record), true);
   ShowInstance(loading.entityId, loading.logicTypeName, *group, *instance, duration, loading.userData);
 }
@@ -214,6 +218,8 @@ bool EntityManager::ShowInstance(int entityId, const std::string& logicTypeName,
     return false;
   }
 
+  // Pinned: a hook may tear its own instance down.
+  std::shared_ptr<Entity> keep = engine::WeakFrom(logic).lock();
   logic->m_Manager = this;
   logic->m_Instance = &instance;
   logic->m_Group = &group;
@@ -292,7 +298,9 @@ void EntityManager::HideShown(int entityId, bool isShutdown, const std::any& use
   ShownEntity* shown = FindShown(entityId);
   if (!shown) return;  // a detach hook hid it already
 
-  Entity* logic = LiveLogic(*shown);
+  // Pinned: a hook may tear its own instance down.
+  std::shared_ptr<Entity> logic = shown->logic.lock();
+  if (logic && !logic->IsAlive()) logic.reset();
   EntityInstance* instance = shown->instance;
   EntityGroup* group = shown->group;
   const std::string assetName = instance->Name();
@@ -303,7 +311,9 @@ void EntityManager::HideShown(int entityId, bool isShutdown, const std::any& use
     logic->m_Available = false;
     logic->m_Visible = false;
   }
-  ReturnToPool(*group, *instance, logic);
+  // Torn down by its hook: the instance record went with it.
+  const bool instanceGone = logic && logic->m_Instance != instance;
+  if (!instanceGone) ReturnToPool(*group, *instance, logic.get());
   FireEvent(HideEntityCompleteEventArgs::Create(entityId, assetName, group->Name(), userData));
 }
 
@@ -313,7 +323,10 @@ void EntityManager::ReturnToPool(EntityGroup& group, EntityInstance& instance, E
     engine::Transform* root = group.Root() ? group.Root()->GetTransform() : nullptr;
     if (root && object->GetTransform()->GetParent() != root) object->GetTransform()->SetParent(root);
   }
-  if (logic) RunHook(*logic, "OnRecycle", [&] { logic->OnRecycle(); });
+  if (logic) {
+    RunHook(*logic, "OnRecycle", [&] { logic->OnRecycle(); });
+    if (logic->m_Instance != &instance) return;  // torn down by its hook, record and all
+  }
   if (!instance.Object()) {
     DiscardInstance(group, instance);  // torn down by the world: of no further use
     return;

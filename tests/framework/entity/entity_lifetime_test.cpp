@@ -142,6 +142,33 @@ TEST_F(EntityLifetimeTest, DestroyingOnlyTheLogicDropsTheWholeInstance) {
   EXPECT_EQ(Entities()->GetEntityGroup("Role")->InstanceCount(), 0);
 }
 
+TEST_F(EntityLifetimeTest, HooksThatTearTheirOwnInstanceDownLeaveNothingDangling) {
+  Boot();
+  EntityGroup* role = Entities()->GetEntityGroup("Role");
+  auto* probe = dynamic_cast<ProbeEntity*>(ShowNow(1));
+  ASSERT_NE(probe, nullptr);
+  probe->OnNextHide = [this](ProbeEntity& self) { m_World.DestroyImmediate(self.GetSceneObject()); };
+  Entities()->HideEntity(1, std::string("gone"));
+  EXPECT_EQ(role->InstanceCount(), 0);
+  Step(2);
+  ASSERT_EQ(EventsOf(HideEntityCompleteEventArgs::EventId).size(), 1U);
+
+  // A reused instance that hides itself while being shown.
+  auto* second = dynamic_cast<ProbeEntity*>(ShowNow(2));
+  ASSERT_NE(second, nullptr);
+  Entities()->HideEntity(2);
+  second->OnNextShow = [this](ProbeEntity& self) { Entities()->HideEntity(self.Id()); };
+  Entities()->ShowEntity(3, "ProbeEntity", kCard, "Role");
+  EXPECT_FALSE(Entities()->HasEntity(3));
+  EXPECT_EQ(role->InstanceCount(), 1);
+  // And one that destroys itself while being shown.
+  second->OnNextShow = [this](ProbeEntity& self) { m_World.DestroyImmediate(self.GetSceneObject()); };
+  Entities()->ShowEntity(4, "ProbeEntity", kCard, "Role");
+  EXPECT_FALSE(Entities()->HasEntity(4));
+  EXPECT_EQ(role->InstanceCount(), 0);
+  EXPECT_EQ(Resources()->GetAssetReferenceCount(kCard), 0);
+}
+
 TEST_F(EntityLifetimeTest, GroupRootDestroyedByTheWorldIsMadeAgain) {
   Boot();
   ASSERT_NE(ShowNow(1), nullptr);

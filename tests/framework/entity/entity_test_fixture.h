@@ -46,16 +46,28 @@ class ProbeEntity : public Entity {
   const std::string& Tag() const { return m_Tag; }
   int UpdateCount() const { return m_Updates; }
   float UpdateSeconds() const { return m_Seconds; }
-  // Run from the next OnUpdate, once.
+  // Run from the next OnUpdate / OnShow / OnHide, once.
   std::function<void(ProbeEntity&)> OnNextUpdate;
+  std::function<void(ProbeEntity&)> OnNextShow;
+  std::function<void(ProbeEntity&)> OnNextHide;
 
  protected:
   void Record(const std::string& line) { HookLog().push_back(line); }
   std::string Me() const { return std::string(TypeName()) + " " + std::to_string(Id()); }
   void OnInit(const std::any& u) override { Record("OnInit " + Me() + " " + Text(u)); }
-  void OnShow(const std::any& u) override { Record("OnShow " + Me() + " " + Text(u)); }
+  void OnShow(const std::any& u) override {
+    Record("OnShow " + Me() + " " + Text(u));
+    RunOnce(OnNextShow);
+  }
   void OnHide(bool isShutdown, const std::any& u) override {
     Record("OnHide " + Me() + (isShutdown ? " shutdown " : " ") + Text(u));
+    RunOnce(OnNextHide);
+  }
+  void RunOnce(std::function<void(ProbeEntity&)>& hook) {
+    if (auto next = std::move(hook)) {
+      hook = nullptr;
+      next(*this);
+    }
   }
   void OnRecycle() override { Record("OnRecycle " + Me()); }
   void OnAttached(Entity& child, engine::Transform* t, const std::any& u) override {
@@ -75,10 +87,7 @@ class ProbeEntity : public Entity {
   void OnUpdate(float elapse, float) override {
     ++m_Updates;
     m_Seconds += elapse;
-    if (auto next = std::move(OnNextUpdate)) {
-      OnNextUpdate = nullptr;
-      next(*this);
-    }
+    RunOnce(OnNextUpdate);
   }
 
  private:
