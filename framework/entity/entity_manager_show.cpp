@@ -163,8 +163,9 @@ void EntityManager::OnTemplateFailed(int serial, const std::string& errorMessage
 
 void EntityManager::ReportFailure(int entityId, const std::string& logicTypeName, const std::string& assetName,
                                   const std::string& groupName, const std::string& reason, const std::any& userData) {
-  const std::string message =
-      fmt::format("Failed to show entity {} from '{}' in entity group '{}': {}", entityId, assetName, groupName, reason);
+  const bool hasStop = !reason.empty() && reason.back() == '.';  // the resource manager's messages end in one
+  const std::string message = fmt::format("Failed to show entity {} from '{}' in entity group '{}': {}{}", entityId,
+                                          assetName, groupName, reason, hasStop ? "" : ".");
   EventPool* events = m_Services.Events ? m_Services.Events() : nullptr;
   if (!events) {
     engine::LogWarning("{}", message);

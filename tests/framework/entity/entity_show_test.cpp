@@ -72,7 +72,7 @@ TEST_F(EntityShowTest, FailedShowsReportIdAssetGroupReasonAndUserData) {
       {"Assets/Entities/Missing.template", "ProbeEntity", "Missing.template"},
       {"Assets/Entities/Broken.template", "ProbeEntity", "Failed to load template 'Assets/Entities/Broken.template'"},
       {"Assets/Entities/Bytes.txt", "ProbeEntity", "the asset is not an object template"},
-      {kPlain, "NotAnEntity", "logic type 'NotAnEntity' is not an entity type"},
+      {kPlain, "NotAnEntity", "logic type 'NotAnEntity' is not an entity type."},
       {"../outside.template", "ProbeEntity", "outside.template"},
   };
   Boot();
@@ -248,6 +248,20 @@ TEST_F(EntityShowTest, UpdateReachesShownEntitiesOnlyAndHooksMayHide) {
   EXPECT_EQ(b->UpdateCount(), bBefore);  // hidden before its turn
   Step(2);
   EXPECT_EQ(b->UpdateCount(), bBefore);
+}
+
+TEST_F(EntityShowTest, ThrowingHookIsLoggedAndTheShowGoesOn) {
+  Boot();
+  auto* probe = dynamic_cast<ProbeEntity*>(ShowNow(1));
+  ASSERT_NE(probe, nullptr);
+  Entities()->HideEntity(1);
+  probe->OnNextShow = [](ProbeEntity&) { throw std::runtime_error("no luck"); };
+  LogCapture log;
+  Entities()->ShowEntity(2, "ProbeEntity", kCard, "Role");
+  EXPECT_TRUE(log.Contains({"Failed to run OnShow of entity 2 ('ProbeEntity')", "no luck"}));
+  EXPECT_EQ(Entities()->GetEntity(2), probe);
+  StepUntilDelivered(2);
+  EXPECT_EQ(EventsOf(ShowEntitySuccessEventArgs::EventId).back().EntityId, 2);
 }
 
 TEST_F(EntityShowTest, NestedTemplatesAreReportedAsDependencies) {
