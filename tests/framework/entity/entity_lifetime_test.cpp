@@ -2,6 +2,9 @@
 // tears down on its own, shutdown, and the boot-scene configuration.
 #include "tests/framework/entity/entity_test_fixture.h"
 
+#include "engine/time/clock.h"
+#include "engine/time/frame_loop.h"
+
 namespace framework::test {
 namespace {
 
@@ -38,12 +41,14 @@ TEST_F(EntityLifetimeTest, HiddenInstanceIsReleasedOnceItExpires) {
   EntityGroup* role = Entities()->GetEntityGroup("Role");
   Entities()->HideEntity(1);
   ASSERT_EQ(role->InstanceCount(), 1);
-  // Expire time 1 s, checked every 0.5 s, on 0.1 s frames: still there after
-  // 0.8 s, gone by 1.5 s.
-  Step(8);
+  // Expire time 1 s, checked every 0.5 s, on 0.1 s frames of the
+  // deterministic clock: still there after 0.8 s, gone by 1.5 s.
+  engine::DeterministicClock clock(kDt);
+  engine::FrameLoop loop(m_World, clock);
+  loop.Run(8);
   EXPECT_EQ(role->InstanceCount(), 1);
   EXPECT_TRUE(engine::IsValid(object));
-  Step(7);
+  loop.Run(7);
   EXPECT_EQ(role->InstanceCount(), 0);
   EXPECT_FALSE(engine::IsValid(object));
   EXPECT_EQ(Resources()->GetAssetReferenceCount(kCard), 0);
