@@ -2,6 +2,7 @@
 
 #include "framework/components/base_component.h"
 #include "framework/components/data_table_component.h"
+#include "framework/components/entity_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -18,6 +19,8 @@ void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(DataNodeComponent::TypeInfo());
   types.Register(DebuggerComponent::TypeInfo());
   types.Register(DataTableComponent::TypeInfo());
+  types.Register(Entity::TypeInfo());
+  types.Register(EntityComponent::TypeInfo());
   types.Register(EventComponent::TypeInfo());
   types.Register(FileSystemComponent::TypeInfo());
   types.Register(LocalizationComponent::TypeInfo());
