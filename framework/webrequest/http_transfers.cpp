@@ -131,7 +131,10 @@ int HttpTransfers::Start(const HttpTransferRequest& request, HttpDoneCallback do
     const long ms = static_cast<long>(request.TimeoutSeconds * 1000.0F);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms > 0 ? ms : 1L);
   }
-  if (request.ResumeFrom > 0) curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.ResumeFrom));
+  // A plain Range header, not libcurl's resume: a server that ignores ranges
+  // answers 200 with the whole body, and the caller decides what to do.
+  const std::string range = fmt::format("{}-", request.ResumeFrom);
+  if (request.ResumeFrom > 0) curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
 
   switch (request.Method) {
     case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
