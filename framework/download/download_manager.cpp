@@ -190,7 +190,8 @@ void DownloadManager::Begin(Agent& agent, bool allowRestart) {
   HttpTransferRequest request;
   request.Method = HttpMethod::Get;
   request.Uri = task.fields.DownloadUri;
-  request.TimeoutSeconds = m_Timeout;
+  request.TimeoutSeconds = 0.0F;
+  request.StallTimeoutSeconds = m_Timeout;
   request.ResumeFrom = task.resumeFrom;
   Agent* self = &agent;
   auto sink = [this, self](long status, std::string_view bytes) -> bool {

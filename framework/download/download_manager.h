@@ -49,7 +49,8 @@ class DownloadManager {
   int WorkingAgentCount() const { return TotalAgentCount() - FreeAgentCount(); }
   int WaitingTaskCount() const { return static_cast<int>(m_Waiting.size()); }
 
-  // Seconds one download may take in all; 0 (the default): no limit.
+  // Longest wait, in seconds, for the connection or for the next byte; a
+  // download may take as long as it keeps moving. 0 (the default): no limit.
   float Timeout() const { return m_Timeout; }
   void SetTimeout(float seconds);
 

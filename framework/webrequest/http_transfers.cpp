@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -130,6 +132,12 @@ int HttpTransfers::Start(const HttpTransferRequest& request, HttpDoneCallback do
   if (request.TimeoutSeconds > 0.0F) {
     const long ms = static_cast<long>(request.TimeoutSeconds * 1000.0F);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms > 0 ? ms : 1L);
+  }
+  if (request.StallTimeoutSeconds > 0.0F) {
+    const long seconds = std::max(1L, static_cast<long>(std::ceil(request.StallTimeoutSeconds)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, seconds);
   }
   // A plain Range header, not libcurl's resume: a server that ignores ranges
   // answers 200 with the whole body, and the caller decides what to do.

@@ -34,6 +34,7 @@ struct HttpTransferRequest {
   std::string ContentType;          // empty: no Content-Type unless a header names one
   std::vector<HttpHeader> Headers;  // a "Content-Type" here wins over ContentType
   float TimeoutSeconds = 30.0F;     // whole transfer; 0: none
+  float StallTimeoutSeconds = 0.0F; // longest wait for a byte (and to connect); 0: none
   std::int64_t ResumeFrom = 0;      // above 0: asks for the bytes from there on (Range)
 };
 
