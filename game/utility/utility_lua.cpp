@@ -1,4 +1,4 @@
-// The utilities' Lua tables. Out-values come back as extra results: 
+// The utilities' Lua tables. Out-values come back as extra results:
 // GetRichTextLineInfo returns endIndex, Spring returns the new current value
 // and velocity.
 #include "game/utility/utility_lua.h"

@@ -66,14 +66,14 @@ TEST_F(UtilityLuaTest, TextAndTimeFunctions) {
   BindEngineStandIns(m_Env.State(), false);
   RegisterUtilityLua(m_Env.State());
   lua::StackBalance balance(m_Env.State());
-  Run(R"(
+  Run(R"lua(
     local U = Brackenly.UIUtility
     assert(U.GetStringLength("a\u{1F600}") == 3)
     assert(U.GetOverlengthString("0123456789", 6, "...") == "01234...")
     assert(U.GetStringFormat("{0}-{1:D2}-{2}-{3}", {"a", 5, true, 1.5}) == "a-05-True-1.5")
     assert(U.GetStringFormatByArray("{3}", {"a"}) == "{3}")
     local ok, err = pcall(U.GetStringFormat, "{0}", {{}})
-    assert(not ok and err:find("string, number or boolean expected", 1, true), err)
+    assert(not ok and err:find("bad argument #2 to 'GetStringFormat' (string, number or boolean expected, got table in element [1])", 1, true), err)
     local ints = U.GetStringdelimiterToIntArrays("1,a,2", ",")
     assert(#ints == 3 and ints[1] == 1 and ints[2] == 2 and ints[3] == 0)
     assert(U.GetStringdelimiterToIntArrays("", ",") == nil)
@@ -93,7 +93,7 @@ TEST_F(UtilityLuaTest, TextAndTimeFunctions) {
     S.SendEmail("me@example.org", "Hi there", "Body")
     local ok2, err2 = pcall(S.OpenAppUrl, "file:///etc/passwd")
     assert(not ok2 and err2:find("Refused to open URL 'file:///etc/passwd'", 1, true), err2)
-  )");
+  )lua");
   EXPECT_TRUE(balance.Balanced());
   ASSERT_EQ(m_Launcher->Launches().size(), 1u);
   EXPECT_EQ(m_Launcher->Launches()[0][1], "mailto:me@example.org?subject=Hi%20there&body=Body");
@@ -102,7 +102,7 @@ TEST_F(UtilityLuaTest, TextAndTimeFunctions) {
 TEST_F(UtilityLuaTest, MathFunctionsWithVectorsAndOutValues) {
   BindEngineStandIns(m_Env.State(), false);
   RegisterUtilityLua(m_Env.State());
-  Run(R"(
+  Run(R"lua(
     local M = Brackenly.MathUtility
     local function near(a, b) return math.abs(a - b) < 1e-4 end
     assert(near(M.Lerp(0, 10, 0.5, 1/60), 5))
@@ -130,7 +130,7 @@ TEST_F(UtilityLuaTest, MathFunctionsWithVectorsAndOutValues) {
     assert(d >= 0 and d < 1)
     local ok, err = pcall(M.GetRandom, 1, 2^40)
     assert(not ok and err:find("32-bit", 1, true), err)
-  )");
+  )lua");
 }
 
 TEST_F(UtilityLuaTest, RichTextThroughTransformsAndLabels) {
@@ -141,7 +141,7 @@ TEST_F(UtilityLuaTest, RichTextThroughTransformsAndLabels) {
   const glm::vec2 corner = m_Label->GetTextInfo().characters[0].topRight;
   m_Env.Global().Set("cornerX", corner.x);
   m_Env.Global().Set("cornerY", corner.y);
-  Run(R"(
+  Run(R"lua(
     local U = Brackenly.UIUtility
     local ends = U.GetRichTextLineInfo(root, "Title")
     assert(#ends == 2 and ends[1] == 6 and ends[2] == 11)
@@ -157,7 +157,7 @@ TEST_F(UtilityLuaTest, RichTextThroughTransformsAndLabels) {
     assert(q.x == cornerX and q.y == cornerY)
     local z = U.GetLocalPositionAtRichText(root, "Title", 99, 1)
     assert(z.x == 0 and z.y == 0 and z.z == 0)
-  )");
+  )lua");
 }
 
 TEST(UtilityLuaRegistrationTest, NeedsTheEngineClassesFirst) {
