@@ -78,13 +78,15 @@ std::optional<std::int32_t> SoundExtension::PlayMusic(framework::SoundManager& s
   params.SpatialBlend = 0.0F;
   s_MusicSerialId = sound.PlaySound(AssetUtility::GetMusicAsset(row->AssetName), kMusicGroup,
                                     Constant::AssetPriority::MusicAsset, params, {}, std::move(userData));
+  s_MusicSoundManagerId = sound.InstanceId();
   return s_MusicSerialId;
 }
 
 void SoundExtension::StopMusic(framework::SoundManager& sound) {
   if (!s_MusicSerialId) return;
-  sound.StopSound(*s_MusicSerialId, FadeVolumeDuration);
+  if (s_MusicSoundManagerId == sound.InstanceId()) sound.StopSound(*s_MusicSerialId, FadeVolumeDuration);
   s_MusicSerialId.reset();
+  s_MusicSoundManagerId = 0;
 }
 
 std::optional<std::int32_t> SoundExtension::PlaySystemSound(framework::SoundManager& sound, std::int32_t soundId,

@@ -28,7 +28,7 @@ class SoundExtension {
   static std::optional<std::int32_t> PlayMusic(framework::SoundManager& sound, std::int32_t musicId,
                                                std::any userData = {});
   // Fades the music out over FadeVolumeDuration and forgets it; nothing
-  // when no music plays.
+  // when no music plays (or it played in another, earlier manager).
   static void StopMusic(framework::SoundManager& sound);
 
   // Plays the DRSystemSound row `soundId` in group "Sound" (load priority
@@ -61,10 +61,17 @@ class SoundExtension {
   // The serial id of the music now playing; empty when none.
   static std::optional<std::int32_t> MusicSerialId() { return s_MusicSerialId; }
   // Forgets the music (tests, and a restarted game).
-  static void ResetForTests() { s_MusicSerialId.reset(); }
+  static void ResetForTests() {
+    s_MusicSerialId.reset();
+    s_MusicSoundManagerId = 0;
+  }
 
  private:
   static inline std::optional<std::int32_t> s_MusicSerialId;
+  // The manager the music plays in: after a restart a new manager counts
+  // serial ids from 1 again, and StopMusic must not stop its sound of the
+  // same number.
+  static inline std::uint64_t s_MusicSoundManagerId = 0;
 };
 
 }  // namespace Brackenly

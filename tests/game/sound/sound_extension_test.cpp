@@ -12,6 +12,7 @@
 #include "framework/setting/setting_store.h"
 #include "game/entry/game_entry.h"
 #include "tests/engine/audio/test_tones.h"
+#include "tests/framework/sound/file_sound_loader.h"
 #include "tests/game/sound/sound_fixture.h"
 
 namespace Brackenly::test {
@@ -130,6 +131,21 @@ TEST_F(SoundExtensionTest, PlayMusicLoopsAndAnUnknownIdStopsTheCurrentMusic) {
   EXPECT_FALSE(Sound().IsPlayingSound(*second));
   EXPECT_LT(Rms(Listen(0.2), 0.0, 0.2), 1e-4);
   SoundExtension::StopMusic(Sound());  // nothing plays: nothing to do
+}
+
+TEST_F(SoundExtensionTest, StopMusicSparesASoundOfTheSameSerialIdInALaterManager) {
+  const auto music = SoundExtension::PlayMusic(Sound(), 1, {});
+  ASSERT_TRUE(music.has_value());
+  // A restarted game: a new manager counts serial ids from 1 again.
+  framework::test::FileSoundLoader loader(m_AssetRoot);
+  framework::SoundManager restarted;
+  restarted.SetSoundAssetLoader(&loader);
+  restarted.AddSoundGroup({"UISound", 4});
+  int other = 0;
+  while (other != *music) other = restarted.PlaySound(kClick, "UISound");
+  SoundExtension::StopMusic(restarted);
+  EXPECT_TRUE(restarted.IsLoadingSound(other));
+  EXPECT_FALSE(SoundExtension::MusicSerialId().has_value());
 }
 
 TEST_F(SoundExtensionTest, StopSoundWithSerialIdZeroDoesNothing) {
