@@ -8,6 +8,8 @@
 #include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
+#include "framework/components/ui_component.h"
+#include "framework/ui/ui_form_logic.h"
 
 namespace framework {
 
@@ -24,6 +26,9 @@ void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(ResourceComponent::TypeInfo());
   types.Register(SceneComponent::TypeInfo());
   types.Register(SettingComponent::TypeInfo());
+  types.Register(UIComponent::TypeInfo());
+  types.Register(UIFormLogic::TypeInfo());
+  types.Register(UIForm::TypeInfo());
 }
 
 }  // namespace framework

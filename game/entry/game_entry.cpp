@@ -40,6 +40,7 @@ void GameEntry::InitBuiltinComponents() {
   s_Resource.Fill();
   s_Scene.Fill();
   s_Setting.Fill();
+  s_UI.Fill();
 }
 
 void GameEntry::InitCustomsComponents() {
@@ -68,6 +69,7 @@ void GameEntry::ResetForTests() {
   s_Resource.Reset();
   s_Scene.Reset();
   s_Setting.Reset();
+  s_UI.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
   m_CustomsObject.reset();

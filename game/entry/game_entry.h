@@ -16,6 +16,7 @@
 #include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
+#include "framework/components/ui_component.h"
 #include "framework/registry/component_registry.h"
 
 
@@ -61,6 +62,7 @@ class GameEntry final : public engine::Component {
   static framework::ResourceComponent* Resource() { return s_Resource.Get(); }
   static framework::SceneComponent* Scene() { return s_Scene.Get(); }
   static framework::SettingComponent* Setting() { return s_Setting.Get(); }
+  static framework::UIComponent* UI() { return s_UI.Get(); }
 
   // Game components.
   static BuiltinDataComponent* BuiltinData();
@@ -94,6 +96,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::ResourceComponent> s_Resource;
   static inline RegistrySlot<framework::SceneComponent> s_Scene;
   static inline RegistrySlot<framework::SettingComponent> s_Setting;
+  static inline RegistrySlot<framework::UIComponent> s_UI;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;

@@ -9,6 +9,7 @@
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
 #include "game/sdk/sdk_bridge.h"
+#include "game/ui/register_ui_components.h"
 
 namespace Brackenly {
 
@@ -17,6 +18,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
+  UI::RegisterUIComponentTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });
