@@ -1,6 +1,8 @@
 #include "framework/components/register_framework_components.h"
 
 #include "framework/components/base_component.h"
+#include "framework/components/data_table_component.h"
+#include "framework/components/entity_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -18,6 +20,9 @@ void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(ConfigComponent::TypeInfo());
   types.Register(DataNodeComponent::TypeInfo());
   types.Register(DebuggerComponent::TypeInfo());
+  types.Register(DataTableComponent::TypeInfo());
+  types.Register(Entity::TypeInfo());
+  types.Register(EntityComponent::TypeInfo());
   types.Register(EventComponent::TypeInfo());
   types.Register(FileSystemComponent::TypeInfo());
   types.Register(LocalizationComponent::TypeInfo());

@@ -47,6 +47,16 @@ class DataTable {
   std::shared_ptr<const T> GetDataRow(std::int32_t id) const {
     return std::dynamic_pointer_cast<const T>(GetDataRow(id));
   }
+  // Every row cast to its concrete class, in the order added (rows of
+  // another class are skipped; a table holds one class).
+  template <class T>
+  std::vector<std::shared_ptr<const T>> GetAllDataRows() const {
+    std::vector<std::shared_ptr<const T>> rows;
+    rows.reserve(m_Rows.size());
+    for (const RowPtr& row : m_Rows)
+      if (auto typed = std::dynamic_pointer_cast<const T>(row)) rows.push_back(std::move(typed));
+    return rows;
+  }
 
   // Adds a row under its id; false (and nothing added) if the id exists.
   bool AddDataRow(RowPtr row);

@@ -9,7 +9,7 @@ DataTable& DataTableCollection::CreateDataTable(const DataRowType& rowType, cons
   auto it = m_Tables.find(key);
   if (it != m_Tables.end())
     throw FrameworkException("Already exist data table '" + it->second->FullName() + "'.");
-  auto table = std::make_unique<DataTable>(rowType, name);
+  auto table = std::make_shared<DataTable>(rowType, name);
   DataTable& ref = *table;
   m_Tables.emplace(std::move(key), std::move(table));
   return ref;
@@ -22,6 +22,12 @@ bool DataTableCollection::HasDataTable(const DataRowType& rowType, const std::op
 DataTable* DataTableCollection::GetDataTable(const DataRowType& rowType, const std::optional<std::string>& name) const {
   auto it = m_Tables.find(Key{&rowType, name});
   return it == m_Tables.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<DataTable> DataTableCollection::GetSharedDataTable(const DataRowType& rowType,
+                                                                const std::optional<std::string>& name) const {
+  auto it = m_Tables.find(Key{&rowType, name});
+  return it == m_Tables.end() ? nullptr : it->second;
 }
 
 bool DataTableCollection::DestroyDataTable(const DataRowType& rowType, const std::optional<std::string>& name) {

@@ -22,13 +22,17 @@ class DataTableCollection {
   bool HasDataTable(const DataRowType& rowType, const std::optional<std::string>& name) const;
   // The table, or null.
   DataTable* GetDataTable(const DataRowType& rowType, const std::optional<std::string>& name) const;
+  // The table's owning pointer (readers in flight keep a weak one), or null.
+  std::shared_ptr<DataTable> GetSharedDataTable(const DataRowType& rowType, const std::optional<std::string>& name) const;
   // Removes the table and its rows (rows still held elsewhere stay valid);
   // true if a table was removed.
   bool DestroyDataTable(const DataRowType& rowType, const std::optional<std::string>& name);
   std::size_t Count() const { return m_Tables.size(); }
+  // Removes every table.
+  void Clear() { m_Tables.clear(); }
 
  private:
-  std::map<Key, std::unique_ptr<DataTable>> m_Tables;
+  std::map<Key, std::shared_ptr<DataTable>> m_Tables;
 };
 
 }  // namespace framework

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include <any>
+
 #include "framework/datatable/data_table_collection.h"
+#include "framework/datatable/data_table_manager.h"
 #include "game/datatable/data_types.h"
 
 namespace Brackenly {
@@ -30,6 +33,8 @@ class DataTableExtension {
   static constexpr std::string_view DataRowClassPrefixName = "Brackenly.DR";
   static constexpr char DataSplitSeparators[] = {'\t'};
   static constexpr char DataTrimSeparators[] = {'"'};
+  // Priority of the reads LoadDataTable starts in the data-table manager.
+  static constexpr int LoadDataTablePriority = 100;
 
   // --- single values ---
   // "True"/"False" in any case, surrounding white space allowed.
@@ -120,6 +125,18 @@ class DataTableExtension {
   // Destroys the table `dataTableName` denotes; false if the name is ignored
   // or no such table exists. `dataTableAssetName` is not used.
   static bool DestroyDataTable(framework::DataTableCollection& dataTables, std::string_view dataTableName,
+                               std::string_view dataTableAssetName);
+
+  // Creates the table `dataTableName` denotes in the manager and starts the
+  // read of `dataTableAssetName` at priority 100; completion is the manager's
+  // load-data-table success or failure event carrying `userData`. Does
+  // nothing, and reports nothing, where the name is ignored. Throws
+  // FrameworkException "Already exist data table '{0}'." if it exists.
+  static void LoadDataTable(framework::DataTableManager& dataTableComponent, std::string_view dataTableName,
+                            const std::string& dataTableAssetName, std::any userData = {});
+  // Destroys the table `dataTableName` denotes; false if the name is ignored
+  // or no such table exists. `dataTableAssetName` is not used.
+  static bool DestroyDataTable(framework::DataTableManager& dataTableComponent, std::string_view dataTableName,
                                std::string_view dataTableAssetName);
 };
 

@@ -57,4 +57,19 @@ bool DataTableExtension::DestroyDataTable(framework::DataTableCollection& dataTa
   return dataTables.DestroyDataTable(parts->Schema->RowType, parts->Name);
 }
 
+void DataTableExtension::LoadDataTable(framework::DataTableManager& dataTableComponent, std::string_view dataTableName,
+                                       const std::string& dataTableAssetName, std::any userData) {
+  auto parts = ParseDataTableName(dataTableName);
+  if (!parts) return;
+  framework::DataTable& table = dataTableComponent.CreateDataTable(parts->Schema->RowType, parts->Name);
+  dataTableComponent.ReadData(table, dataTableAssetName, LoadDataTablePriority, std::move(userData));
+}
+
+bool DataTableExtension::DestroyDataTable(framework::DataTableManager& dataTableComponent,
+                                          std::string_view dataTableName, std::string_view /*dataTableAssetName*/) {
+  auto parts = ParseDataTableName(dataTableName);
+  if (!parts) return false;
+  return dataTableComponent.DestroyDataTable(parts->Schema->RowType, parts->Name);
+}
+
 }  // namespace Brackenly

@@ -3,12 +3,14 @@
 // class's schema. Also the inverse writers used by the table tool.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "framework/core/binary_reader.h"
 #include "framework/datatable/data_row_base.h"
+#include "framework/datatable/data_row_traits.h"
 #include "game/datatable/row_schema.h"
 
 namespace Brackenly {
@@ -53,3 +55,13 @@ struct SchemaAccess {
 };
 
 }  // namespace Brackenly
+
+// Typed data-table lookups (GetDataTable<DRSound>()) find a row class's
+// type through its schema.
+namespace framework {
+template <class T>
+  requires std::derived_from<T, Brackenly::SchemaDataRow>
+struct DataRowTraits<T> {
+  static const DataRowType& Type() { return T::StaticSchema().RowType; }
+};
+}  // namespace framework

@@ -1,6 +1,8 @@
 #include "game/entry/game_entry.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "engine/template/template_asset.h"
 #include "framework/components/base_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
@@ -8,9 +10,12 @@
 #include "framework/components/resource_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/core/app_environment.h"
+#include "framework/core/exception.h"
+#include "game/entry/asset_utility.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/current_language.h"
 #include "game/sdk/sdk_bridge.h"
+#include "game/luahost/lua_component.h"
 
 namespace Brackenly {
 
@@ -31,6 +36,7 @@ void GameEntry::InitBuiltinComponents() {
   s_Base.Fill();
   s_Config.Fill();
   s_DataNode.Fill();
+  s_DataTable.Fill();
   s_Debugger.Fill();
   s_Event.Fill();
   s_FileSystem.Fill();
@@ -51,6 +57,52 @@ void GameEntry::InitCustomsComponents() {
 BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
 SDKBridge* GameEntry::SdkBridge() { return s_SdkBridge.Get(); }
 
+LuaComponent* GameEntry::LuaMgr() { return s_LuaMgr.Get(); }
+
+// Builds the loaded host template under "Customs"; the template's own root
+// name does not matter.
+void GameEntry::BuildLuaHost(const std::string& assetName, const std::shared_ptr<engine::Asset>& asset) {
+  // The instance copies what it needs from the template; `asset` keeps it
+  // alive until this returns, so the manager's reference is given back now.
+  if (auto* resources = Resource()) resources->UnloadAsset(asset);
+
+  auto hostTemplate = std::dynamic_pointer_cast<engine::TemplateAsset>(asset);
+  if (!hostTemplate) {
+    engine::LogError("The Lua host template '{}' is not a template asset.", assetName);
+    return;
+  }
+  engine::SceneObject* customs = CustomsObject();
+  if (!customs) {
+    engine::LogError("Failed to build the Lua host from '{}': there is no 'Customs' object.", assetName);
+    return;
+  }
+  engine::SceneObject* instance = engine::Instantiate(*hostTemplate, *customs->GetTransform());
+  instance->SetName("LuaComponent");
+  auto* host = instance->GetComponent<LuaComponent>();
+  if (!host) {
+    engine::LogError("The Lua host template '{}' has no LuaComponent on its root object.", assetName);
+    return;
+  }
+  s_LuaMgr.Set(std::static_pointer_cast<LuaComponent>(host->shared_from_this()));
+}
+
+void GameEntry::InitCustomsLuaComponents() {
+  if (LuaMgr()) return;
+  framework::ResourceComponent* resources = Resource();
+  if (!resources) {
+    throw framework::FrameworkException(
+        "GameEntry.InitCustomsLuaComponents can not load the Lua host: no resource manager is registered.");
+  }
+  framework::LoadAssetCallbacks callbacks;
+  callbacks.LoadAssetSuccess = [](const std::string& assetName, const std::shared_ptr<engine::Asset>& asset, float,
+                                  const framework::UserData&) { BuildLuaHost(assetName, asset); };
+  callbacks.LoadAssetFailure = [](const std::string& assetName, framework::LoadResourceStatus,
+                                  const std::string& errorMessage, const framework::UserData&) {
+    engine::LogError("Failed to load the Lua host template '{}': {}", assetName, errorMessage);
+  };
+  resources->LoadAsset(AssetUtility::GetCustomsTemplates("LuaComponent"), std::move(callbacks));
+}
+
 engine::SceneObject* GameEntry::CustomsObject() {
   auto locked = m_CustomsObject.lock();
   return locked && locked->IsAlive() ? locked.get() : nullptr;
@@ -60,6 +112,7 @@ void GameEntry::ResetForTests() {
   s_Base.Reset();
   s_Config.Reset();
   s_DataNode.Reset();
+  s_DataTable.Reset();
   s_Debugger.Reset();
   s_Event.Reset();
   s_FileSystem.Reset();
@@ -72,6 +125,7 @@ void GameEntry::ResetForTests() {
   s_UI.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
+  s_LuaMgr.Reset();
   m_CustomsObject.reset();
 }
 

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "engine/core/asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
 #include "engine/scene/scene_object.h"
 #include "framework/components/base_component.h"
+#include "framework/components/data_table_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -24,6 +27,7 @@ namespace Brackenly {
 
 class BuiltinDataComponent;
 class SDKBridge;
+class LuaComponent;
 
 // A registry entry: a weak reference that reads as null once its component
 // is destroyed.
@@ -53,6 +57,7 @@ class GameEntry final : public engine::Component {
   static framework::BaseComponent* Base() { return s_Base.Get(); }
   static framework::ConfigComponent* Config() { return s_Config.Get(); }
   static framework::DataNodeComponent* DataNode() { return s_DataNode.Get(); }
+  static framework::DataTableComponent* DataTable() { return s_DataTable.Get(); }
   static framework::DebuggerComponent* Debugger() { return s_Debugger.Get(); }
   static framework::EventComponent* Event() { return s_Event.Get(); }
   static framework::FileSystemComponent* FileSystem() { return s_FileSystem.Get(); }
@@ -67,11 +72,21 @@ class GameEntry final : public engine::Component {
   // Game components.
   static BuiltinDataComponent* BuiltinData();
   static SDKBridge* SdkBridge();
+  // The Lua host, set by InitCustomsLuaComponents once its template has loaded.
+  static LuaComponent* LuaMgr();
 
   // Fills the framework-manager properties from the component registry.
   static void InitBuiltinComponents();
   // Fills the game-component properties from the component registry.
   static void InitCustomsComponents();
+  // Creates the Lua host unless a live one exists: loads its template
+  // asynchronously and, once loaded, builds it under "Customs" as
+  // "LuaComponent" and fills LuaMgr. A failed load is logged and leaves
+  // LuaMgr empty. A load already under way is not waited for, so two calls
+  // before the first load completes build two hosts; LuaMgr names the
+  // later one. Throws framework::FrameworkException without a resource
+  // manager.
+  static void InitCustomsLuaComponents();
 
   // The "Customs" object under the root (null before the start sequence).
   static engine::SceneObject* CustomsObject();
@@ -84,9 +99,12 @@ class GameEntry final : public engine::Component {
   void Start() override;
 
  private:
+  static void BuildLuaHost(const std::string& assetName, const std::shared_ptr<engine::Asset>& asset);
+
   static inline RegistrySlot<framework::BaseComponent> s_Base;
   static inline RegistrySlot<framework::ConfigComponent> s_Config;
   static inline RegistrySlot<framework::DataNodeComponent> s_DataNode;
+  static inline RegistrySlot<framework::DataTableComponent> s_DataTable;
   static inline RegistrySlot<framework::DebuggerComponent> s_Debugger;
   static inline RegistrySlot<framework::EventComponent> s_Event;
   static inline RegistrySlot<framework::FileSystemComponent> s_FileSystem;
@@ -99,6 +117,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::UIComponent> s_UI;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
+  static inline RegistrySlot<LuaComponent> s_LuaMgr;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };
 

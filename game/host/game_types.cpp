@@ -5,9 +5,11 @@
 #include "engine/ui/ui_types.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/register_framework_components.h"
+#include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
+#include "game/luahost/register_luahost_components.h"
 #include "game/sdk/sdk_bridge.h"
 #include "game/ui/register_ui_components.h"
 
@@ -18,6 +20,8 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
+  RegisterLuaHostComponentTypes(types);
+  types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",

@@ -1,0 +1,106 @@
+// Event-pool events of the entity manager: show success, failure, update
+// and dependency asset, hide complete.
+#pragma once
+
+#include <any>
+#include <memory>
+#include <string>
+
+#include "framework/event/game_event_args.h"
+#include "framework/scene/scene_events.h"  // EventIdOf
+
+namespace framework {
+
+class Entity;
+
+// Every record comes from ReferencePool through its Create(); the event pool
+// gives it back after delivery. Events are delivered a frame or more after
+// the fact, so they name the entity by id and hold it only weakly.
+class ShowEntitySuccessEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::ShowEntitySuccessEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static ShowEntitySuccessEventArgs* Create(Entity& entity, const std::string& entityLogicTypeName, float duration,
+                                            const std::any& userData);
+
+  // The shown entity, or null once it has been torn down.
+  Entity* GetEntity() const;
+
+  int EntityId = 0;
+  std::string EntityLogicTypeName;
+  std::weak_ptr<Entity> EntityRef;
+  float Duration = 0.0F;  // seconds from the show request to the shown entity
+  std::any UserData;
+};
+
+class ShowEntityFailureEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::ShowEntityFailureEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static ShowEntityFailureEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
+                                            const std::string& entityAssetName, const std::string& entityGroupName,
+                                            const std::string& errorMessage, const std::any& userData);
+
+  int EntityId = 0;
+  std::string EntityLogicTypeName;
+  std::string EntityAssetName;
+  std::string EntityGroupName;
+  std::string ErrorMessage;
+  std::any UserData;
+};
+
+class ShowEntityUpdateEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::ShowEntityUpdateEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static ShowEntityUpdateEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
+                                           const std::string& entityAssetName, const std::string& entityGroupName,
+                                           float progress, const std::any& userData);
+
+  int EntityId = 0;
+  std::string EntityLogicTypeName;
+  std::string EntityAssetName;
+  std::string EntityGroupName;
+  float Progress = 0.0F;  // 0 to 1
+  std::any UserData;
+};
+
+class ShowEntityDependencyAssetEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::ShowEntityDependencyAssetEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static ShowEntityDependencyAssetEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
+                                                    const std::string& entityAssetName,
+                                                    const std::string& entityGroupName,
+                                                    const std::string& dependencyAssetName, int loadedCount,
+                                                    int totalCount, const std::any& userData);
+
+  int EntityId = 0;
+  std::string EntityLogicTypeName;
+  std::string EntityAssetName;
+  std::string EntityGroupName;
+  std::string DependencyAssetName;
+  int LoadedCount = 0;
+  int TotalCount = 0;
+  std::any UserData;
+};
+
+class HideEntityCompleteEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::HideEntityCompleteEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static HideEntityCompleteEventArgs* Create(int entityId, const std::string& entityAssetName,
+                                             const std::string& entityGroupName, const std::any& userData);
+
+  int EntityId = 0;
+  std::string EntityAssetName;
+  std::string EntityGroupName;
+  std::any UserData;
+};
+
+}  // namespace framework

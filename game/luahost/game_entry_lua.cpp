@@ -1,0 +1,32 @@
+// Brackenly.GameEntry: every static property readable, none writable.
+#include "game/entry/builtin_data_component.h"
+#include "game/entry/game_entry.h"
+#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/lua_component.h"
+#include "game/sdk/sdk_bridge.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly {
+
+void BindGameEntry(lua_State* L) {
+  lua::ClassBuilder<GameEntry>(L, "Brackenly.GameEntry")
+      .StaticProperty("Base", &GameEntry::Base)
+      .StaticProperty("Config", &GameEntry::Config)
+      .StaticProperty("DataNode", &GameEntry::DataNode)
+      .StaticProperty("DataTable", &GameEntry::DataTable)
+      .StaticProperty("Debugger", &GameEntry::Debugger)
+      .StaticProperty("Event", &GameEntry::Event)
+      .StaticProperty("FileSystem", &GameEntry::FileSystem)
+      .StaticProperty("Localization", &GameEntry::Localization)
+      .StaticProperty("ObjectPool", &GameEntry::ObjectPool)
+      .StaticProperty("Procedure", &GameEntry::Procedure)
+      .StaticProperty("Resource", &GameEntry::Resource)
+      .StaticProperty("Scene", &GameEntry::Scene)
+      .StaticProperty("Setting", &GameEntry::Setting)
+      .StaticProperty("BuiltinData", &GameEntry::BuiltinData)
+      .StaticProperty("LuaMgr", &GameEntry::LuaMgr)
+      .StaticProperty("SdkBridge", &GameEntry::SdkBridge)
+      .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
+}
+
+}  // namespace Brackenly

@@ -1,0 +1,66 @@
+#include "game/luahost/host_lua_registry.h"
+
+#include "game/datatablehelper/wrap_lua_data_table_helper.h"
+#include "game/luahost/host_lua_bindings.h"
+#include "game/sdk/sdk_bridge_lua.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly {
+
+void RegisterHostLuaClasses(lua_State* L) {
+  // A class is registered after every class its members return or take, so
+  // the generated signatures name them; bases come before derived classes.
+  BindEngineMath(L);
+  BindEngineScene(L);
+  BindFrameworkComponents(L);
+  BindBuiltinData(L);
+  BindLuaLooperHelper(L);
+  RegisterLuaDataTableHelperLua(L);
+  BindLuaComponent(L);
+  RegisterSDKBridgeLua(L);
+  BindGameEntry(L);
+}
+
+namespace {
+
+// Conventions that the class list cannot show.
+constexpr const char* kHostNotes = R"(
+## How scripts reach the host
+
+- Host classes are fields of `Brackenly`, engine types fields of `Engine`, by
+  their simple names. Enumerations are tables of named integers.
+- Static properties read as fields of the class table. Every static property
+  of `Brackenly.GameEntry` is read-only (writing one raises "static property
+  'X' of GameEntry is read-only"); a manager that is not there reads as nil.
+- Instance properties read as fields, the helper properties of the Lua host
+  included: `Brackenly.GameEntry.LuaMgr.GetLuaLooperHelper`. A helper whose
+  child object is missing from the host template raises "The Lua host
+  'LuaComponent' has no child object named 'LuaLooperHelper'.".
+- Entry: the host requires "Base/LuaLaunch" once, in a table whose lookups
+  fall back to the globals, then calls its `InitLuaFramework`; when the host
+  is destroyed it shuts every helper down and then calls
+  `DestroyLuaFramework`. Either function may be missing.
+- `require` finds the built-in modules "rapidjson" and "luaprotobuf"
+  (docs/lua-modules.md) and the scripts `Assets/GameMain/Lua/<module>.lua.bytes`
+  of the asset root; an empty script counts as missing; source text only.
+- Looper beats: `UpdateBeat(deltaTime, unscaledDeltaTime)` every frame,
+  `LateUpdateBeat()` after the frame's updates, `FixedUpdateBeat(fixedDeltaTime)`
+  at every fixed step, while the helper's object is active. A Lua error in a
+  beat is logged with its traceback; the beats keep running.
+- Host objects are weak: `Engine.IsValid(obj)` is false once destroyed, and
+  using a destroyed one raises an error.
+
+This file is generated: `BRK_UPDATE_LUA_API=1 ctest --test-dir <build folder>
+-R game_luahost_test` rewrites it after a registration changes.
+)";
+
+}  // namespace
+
+void WriteHostLuaApi(std::ostream& out) {
+  lua::LuaEnv env;
+  RegisterHostLuaClasses(env.State());
+  lua::WriteApiMarkdown(env.GetBindings(), out);
+  out << kHostNotes;
+}
+
+}  // namespace Brackenly

@@ -1,0 +1,219 @@
+#include "game/luahost/lua_component.h"
+
+#include "game/sdk/sdk_bridge.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "framework/core/exception.h"
+#include "framework/core/text_format.h"
+#include "game/entry/asset_utility.h"
+#include "game/entry/game_entry.h"
+#include "game/luahost/host_lua_registry.h"
+#include "lua/modules/protobuf/pb_module.h"
+#include "lua/modules/rapidjson/rapidjson_module.h"
+
+namespace Brackenly {
+namespace {
+
+// The module name as the body of a single-quoted Lua string: a quote or a
+// line break in a name can never end the literal and become code.
+std::string QuotedBody(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '\'') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\%03u", static_cast<unsigned>(byte));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string LoadBinaryError(const std::string& assetName) {
+  return framework::FormatText("Load binary  '{0}' from file system with internal error.", {assetName});
+}
+
+}  // namespace
+
+LuaComponent::LuaComponent() = default;
+
+LuaComponent::~LuaComponent() = default;
+
+engine::ComponentTypeInfo LuaComponent::TypeInfo() { return engine::DescribeComponent<LuaComponent>("LuaComponent", {}); }
+
+void LuaComponent::StartUpLuaFramework() {
+  if (mIsStartLuaFramework || m_Starting) return;
+  m_Starting = true;
+  struct StartingReset {
+    bool& flag;
+    ~StartingReset() { flag = false; }
+  } reset{m_Starting};
+
+  m_LuaEnv = std::make_unique<lua::LuaEnv>();
+  disposeLuaEnv = true;
+  RegisterHostLuaClasses(m_LuaEnv->State());
+  m_LuaEnv->AddBuiltin("rapidjson", &luaopen_rapidjson);
+  m_LuaEnv->AddBuiltin("luaprotobuf", &luaopen_pb);
+  m_LuaEnv->AddLoader([this](const std::string& moduleName) -> std::optional<std::string_view> {
+    std::string fileName = moduleName;
+    int length = 0;
+    const std::vector<std::uint8_t>* bytes = CustomLoader(fileName, length);
+    if (!bytes) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes->data()), static_cast<std::size_t>(length));
+  });
+
+  try {
+    m_LuaLoader = DoString("Base/LuaLaunch", "chunk");
+  } catch (const lua::LuaError& e) {
+    engine::LogError("Failed to start the Lua framework: requiring 'Base/LuaLaunch' failed: {}", e.what());
+    // Nothing of the failed start stays callable: callbacks that the module
+    // registered before failing become inert with the environment.
+    m_LuaEnv.reset();
+    disposeLuaEnv = false;
+    return;
+  }
+  // Like an error inside InitLuaFramework (logged by the call), a field that
+  // is not a function is logged and the start completes.
+  try {
+    CallFunction(m_LuaLoader, "InitLuaFramework");
+  } catch (const lua::LuaError& e) {
+    engine::LogError("Failed to call InitLuaFramework of the launch module: {}", e.what());
+  }
+  mIsStartLuaFramework = true;
+}
+
+lua::LuaTable LuaComponent::DoString(const std::string& filePath, const std::string& chunkName) {
+  lua::LuaEnv& env = RequireEnv("DoString");
+  lua::LuaTable table = env.NewTable();
+  {
+    lua::LuaTable meta = env.NewTable();
+    meta.Set("__index", env.Global());
+    table.SetMetatable(meta);
+  }  // the host's reference to `meta` is released here
+  const std::string source = framework::FormatText("require'{0}'", {QuotedBody(filePath)});
+  env.DoString(source, chunkName, &table);
+  return table;
+}
+
+void LuaComponent::CallFunction(const lua::LuaTable& lt, const std::string& funcName) {
+  lua::LuaFunction function = lt.GetFunction(funcName);
+  if (function) function.Call();
+}
+
+bool LuaComponent::EditorResourceMode() const {
+  const framework::BaseComponent* base = GameEntry::Base();
+  return base && base->EditorResourceMode();
+}
+
+const std::vector<std::uint8_t>* LuaComponent::CustomLoader(std::string& fileName, int& length) {
+  const std::string assetName = AssetUtility::GetLuaScriptAsset(fileName);
+  framework::ResourceComponent* resources = GameEntry::Resource();
+  if (!resources) {
+    throw framework::FrameworkException("Failed to load the Lua script '" + assetName +
+                                        "': no resource manager is registered.");
+  }
+  if (EditorResourceMode()) {
+    const std::string path = resources->GetBinaryPath(assetName);
+    if (path.empty()) return nullptr;
+    return ReadEditorFile(assetName, path, length);
+  }
+
+  const int binaryLength = resources->GetBinaryLength(assetName);
+  if (binaryLength < 1) return nullptr;
+  length = binaryLength;
+  EnsureCachedBytesSize(length);
+  const int read = resources->LoadBinaryFromFileSystem(assetName, m_CachedBytes, 0, length);
+  if (read != length) throw framework::FrameworkException(LoadBinaryError(assetName));
+  return &m_CachedBytes;
+}
+
+// Editor resource mode reads the file behind the asset name as a whole, into
+// the same buffer as every other script; an empty file counts as missing.
+const std::vector<std::uint8_t>* LuaComponent::ReadEditorFile(const std::string& assetName, const std::string& path,
+                                                             int& length) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > static_cast<std::uintmax_t>(INT32_MAX)) {
+    throw framework::FrameworkException("Failed to read the Lua script '" + path + "': " +
+                                        (error ? error.message() : std::string("the file is too large")) + ".");
+  }
+  const int fileLength = static_cast<int>(size);
+  if (fileLength < 1) return nullptr;  // an empty script is missing, as in packed mode
+  EnsureCachedBytesSize(fileLength);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(m_CachedBytes.data()), fileLength);
+  if (!in || in.gcount() != fileLength) throw framework::FrameworkException(LoadBinaryError(assetName));
+  length = fileLength;
+  return &m_CachedBytes;
+}
+
+void LuaComponent::EnsureCachedBytesSize(int ensureSize) {
+  if (ensureSize < 0) throw framework::FrameworkException("LuaScriptAsset Ensure size is invalid.");
+  if (m_CachedBytes.size() >= static_cast<std::size_t>(ensureSize)) return;
+  const std::int64_t blocks = (static_cast<std::int64_t>(ensureSize) + m_BlockSize - 1) / m_BlockSize;
+  m_CachedBytes = std::vector<std::uint8_t>(static_cast<std::size_t>(blocks * m_BlockSize), 0);
+}
+
+void LuaComponent::Update() {
+  if (!m_LuaEnv) return;
+  const auto now = static_cast<float>(GetWorld().GetTime().GameTime());
+  if (now - _LastGCTime > _GCInterval) {
+    m_LuaEnv->Tick();
+    _LastGCTime = now;
+  }
+}
+
+void LuaComponent::StartUpLuaDataTableHelper() {
+  if (mIsStartLuaDataTable) return;
+  GetLuaDataTableHelper()->Initialize();
+  mIsStartLuaDataTable = true;
+}
+
+void LuaComponent::Shutdown() {
+  if (auto* sdkBridge = GameEntry::SdkBridge()) sdkBridge->Shutdown();
+  std::apply([](auto&... slot) { (slot.ShutdownCached(), ...); }, CachedHelpers());
+  if (m_LuaLoader) {
+    try {
+      CallFunction(m_LuaLoader, "DestroyLuaFramework");
+    } catch (const lua::LuaError& e) {
+      engine::LogError("Failed to read DestroyLuaFramework of the launch module: {}", e.what());
+    }
+    m_LuaLoader = lua::LuaTable();
+  }
+  if (disposeLuaEnv && m_LuaEnv) {
+    m_LuaEnv->Dispose();
+    disposeLuaEnv = false;
+  }
+  m_LuaEnv.reset();
+}
+
+void LuaComponent::OnDestroy() {
+  Shutdown();
+  FrameworkComponent::OnDestroy();
+}
+
+lua::LuaEnv& LuaComponent::RequireEnv(const char* operation) const {
+  if (!m_LuaEnv || m_LuaEnv->IsDisposed()) {
+    throw framework::FrameworkException(std::string("LuaComponent.") + operation +
+                                        " needs the Lua environment: StartUpLuaFramework has not run or the host is "
+                                        "shut down.");
+  }
+  return *m_LuaEnv;
+}
+
+}  // namespace Brackenly

@@ -1,0 +1,27 @@
+// Brackenly.LuaComponent: its start operations and the helper properties.
+// The loader, the buffer and Shutdown stay host-only.
+#include <optional>
+#include <string>
+
+#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/lua_component.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly {
+
+void BindLuaComponent(lua_State* L) {
+  lua::ClassBuilder<LuaComponent>(L, "Brackenly.LuaComponent")
+      .Base<engine::Component>()
+      .Method("StartUpLuaFramework", &LuaComponent::StartUpLuaFramework)
+      .Method("DoString",
+              [](LuaComponent& host, const std::string& filePath, std::optional<std::string> chunkName) {
+                return host.DoString(filePath, chunkName.value_or("chunk"));
+              })
+      .Method("CallFunction", &LuaComponent::CallFunction)
+      // Helper registry, in registry order; a later helper adds its line here.
+      .Property("GetLuaLooperHelper", &LuaComponent::GetLuaLooperHelper)
+      .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
+      .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
+}
+
+}  // namespace Brackenly
