@@ -81,12 +81,12 @@ TEST_F(DialogTest, ClosingTheNativeDialogDestroysItAndTheNextOpenBuildsAFreshOne
   DialogParams params;
   params.PauseGame = true;
   UIExtension::OpenNativeDialog(params);
-  engine::SceneObject* first = UIExtension::NativeDialog()->GetSceneObject();
+  auto first = engine::WeakFrom(UIExtension::NativeDialog()->GetSceneObject());
   UIExtension::CloseNativeDialog(*GameEntry::UI());
   EXPECT_EQ(UIExtension::NativeDialog(), nullptr);
   EXPECT_TRUE(GameEntry::Base()->IsGamePaused());  // not undone
   Frames(1);
-  EXPECT_FALSE(first->IsAlive());
+  EXPECT_FALSE(engine::IsValid(first));
   UIExtension::OpenNativeDialog(DialogParams{});
   ASSERT_NE(UIExtension::NativeDialog(), nullptr);
 }
