@@ -103,6 +103,13 @@ void PlatformServices::ComposeEmail(std::string_view to, std::string_view subjec
   OpenURL(BuildMailtoUrl(to, subject, body));
 }
 
+void PlatformServices::SetBatteryLevel(float level) {
+  if (!(level >= 0.0f && level <= 1.0f)) {
+    throw PlatformException(fmt::format("Invalid battery level {}; expected 0..1", level));
+  }
+  m_BatteryLevel = level;
+}
+
 void PlatformServices::SetLauncher(std::unique_ptr<ProcessLauncher> launcher) {
   if (!launcher) throw PlatformException("Invalid launcher; expected a launcher object");
   m_Launcher = std::move(launcher);

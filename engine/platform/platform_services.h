@@ -48,6 +48,12 @@ class PlatformServices {
   void SetPersistentDataPath(std::filesystem::path path) { m_PersistentDataPath = std::move(path); }
   const std::filesystem::path& PersistentDataPath() const { return m_PersistentDataPath; }
 
+  // The device's battery charge, 0 (empty) to 1 (full). Desktop systems
+  // report a full battery; tests and the runner may set another level.
+  float BatteryLevel() const { return m_BatteryLevel; }
+  // Throws PlatformException unless level is within 0..1.
+  void SetBatteryLevel(float level);
+
   // The program that opens URLs (default "xdg-open").
   void SetOpenCommand(std::string program) { m_OpenCommand = std::move(program); }
   const std::string& OpenCommand() const { return m_OpenCommand; }
@@ -69,6 +75,7 @@ class PlatformServices {
   std::unique_ptr<ProcessLauncher> m_Launcher;
   std::filesystem::path m_PersistentDataPath;
   std::string m_OpenCommand = "xdg-open";
+  float m_BatteryLevel = 1.0f;
   PlatformMessageQueue m_Messages;         // declared before the activity,
   std::shared_ptr<ActivityBridge> m_Activity;  // which may post to it until destroyed
 };

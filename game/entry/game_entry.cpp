@@ -38,15 +38,19 @@ void GameEntry::InitBuiltinComponents() {
   s_DataNode.Fill();
   s_DataTable.Fill();
   s_Debugger.Fill();
+  s_Download.Fill();
+  s_Entity.Fill();
   s_Event.Fill();
   s_FileSystem.Fill();
   s_Localization.Fill();
+  s_Network.Fill();
   s_ObjectPool.Fill();
   s_Procedure.Fill();
   s_Resource.Fill();
   s_Scene.Fill();
   s_Setting.Fill();
   s_UI.Fill();
+  s_WebRequest.Fill();
 }
 
 void GameEntry::InitCustomsComponents() {
@@ -114,15 +118,19 @@ void GameEntry::ResetForTests() {
   s_DataNode.Reset();
   s_DataTable.Reset();
   s_Debugger.Reset();
+  s_Download.Reset();
+  s_Entity.Reset();
   s_Event.Reset();
   s_FileSystem.Reset();
   s_Localization.Reset();
+  s_Network.Reset();
   s_ObjectPool.Reset();
   s_Procedure.Reset();
   s_Resource.Reset();
   s_Scene.Reset();
   s_Setting.Reset();
   s_UI.Reset();
+  s_WebRequest.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
   s_LuaMgr.Reset();

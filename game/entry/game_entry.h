@@ -12,14 +12,18 @@
 #include "engine/scene/scene_object.h"
 #include "framework/components/base_component.h"
 #include "framework/components/data_table_component.h"
+#include "framework/components/download_component.h"
+#include "framework/components/entity_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
+#include "framework/components/network_component.h"
 #include "framework/components/procedure_component.h"
 #include "framework/components/resource_component.h"
 #include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
 #include "framework/components/ui_component.h"
+#include "framework/components/web_request_component.h"
 #include "framework/registry/component_registry.h"
 
 
@@ -59,15 +63,19 @@ class GameEntry final : public engine::Component {
   static framework::DataNodeComponent* DataNode() { return s_DataNode.Get(); }
   static framework::DataTableComponent* DataTable() { return s_DataTable.Get(); }
   static framework::DebuggerComponent* Debugger() { return s_Debugger.Get(); }
+  static framework::DownloadComponent* Download() { return s_Download.Get(); }
+  static framework::EntityComponent* Entity() { return s_Entity.Get(); }
   static framework::EventComponent* Event() { return s_Event.Get(); }
   static framework::FileSystemComponent* FileSystem() { return s_FileSystem.Get(); }
   static framework::LocalizationComponent* Localization() { return s_Localization.Get(); }
+  static framework::NetworkComponent* Network() { return s_Network.Get(); }
   static framework::ObjectPoolComponent* ObjectPool() { return s_ObjectPool.Get(); }
   static framework::ProcedureComponent* Procedure() { return s_Procedure.Get(); }
   static framework::ResourceComponent* Resource() { return s_Resource.Get(); }
   static framework::SceneComponent* Scene() { return s_Scene.Get(); }
   static framework::SettingComponent* Setting() { return s_Setting.Get(); }
   static framework::UIComponent* UI() { return s_UI.Get(); }
+  static framework::WebRequestComponent* WebRequest() { return s_WebRequest.Get(); }
 
   // Game components.
   static BuiltinDataComponent* BuiltinData();
@@ -106,15 +114,19 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::DataNodeComponent> s_DataNode;
   static inline RegistrySlot<framework::DataTableComponent> s_DataTable;
   static inline RegistrySlot<framework::DebuggerComponent> s_Debugger;
+  static inline RegistrySlot<framework::DownloadComponent> s_Download;
+  static inline RegistrySlot<framework::EntityComponent> s_Entity;
   static inline RegistrySlot<framework::EventComponent> s_Event;
   static inline RegistrySlot<framework::FileSystemComponent> s_FileSystem;
   static inline RegistrySlot<framework::LocalizationComponent> s_Localization;
+  static inline RegistrySlot<framework::NetworkComponent> s_Network;
   static inline RegistrySlot<framework::ObjectPoolComponent> s_ObjectPool;
   static inline RegistrySlot<framework::ProcedureComponent> s_Procedure;
   static inline RegistrySlot<framework::ResourceComponent> s_Resource;
   static inline RegistrySlot<framework::SceneComponent> s_Scene;
   static inline RegistrySlot<framework::SettingComponent> s_Setting;
   static inline RegistrySlot<framework::UIComponent> s_UI;
+  static inline RegistrySlot<framework::WebRequestComponent> s_WebRequest;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
   static inline RegistrySlot<LuaComponent> s_LuaMgr;

@@ -7,6 +7,10 @@
 #include "framework/base/base_manager.h"
 #include "framework/components/base_component.h"
 #include "framework/components/data_table_component.h"
+#include "framework/components/download_component.h"
+#include "framework/components/entity_component.h"
+#include "framework/components/network_component.h"
+#include "framework/components/web_request_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/procedure_component.h"
@@ -149,6 +153,12 @@ void BindSmallManagers(lua_State* L) {
   lua::ClassBuilder<ObjectPoolComponent>(L, "Brackenly.ObjectPoolComponent")
       .Base<engine::Component>()
       .Property("Count", &ObjectPoolComponent::Count);
+  // Scripts reach these through the game's helpers; the classes let the
+  // registry's properties be read and passed on.
+  lua::ClassBuilder<DownloadComponent>(L, "Brackenly.DownloadComponent").Base<engine::Component>();
+  lua::ClassBuilder<EntityComponent>(L, "Brackenly.EntityComponent").Base<engine::Component>();
+  lua::ClassBuilder<NetworkComponent>(L, "Brackenly.NetworkComponent").Base<engine::Component>();
+  lua::ClassBuilder<WebRequestComponent>(L, "Brackenly.WebRequestComponent").Base<engine::Component>();
   lua::ClassBuilder<SceneComponent>(L, "Brackenly.SceneComponent")
       .Base<engine::Component>()
       .Method("SceneIsLoaded", [](const SceneComponent& c, const std::string& name) {

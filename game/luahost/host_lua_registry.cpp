@@ -3,6 +3,7 @@
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/sdk/sdk_bridge_lua.h"
+#include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -18,6 +19,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaDataTableHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
+  RegisterUtilityLua(L);
   BindGameEntry(L);
 }
 

@@ -1,0 +1,60 @@
+// Event-pool events of the download manager, fired (queued) from its Update.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <string>
+
+#include "framework/event/game_event_args.h"
+#include "framework/scene/scene_events.h"  // EventIdOf
+
+namespace framework {
+
+// Fields shared by the four download events.
+struct DownloadEventFields {
+  int SerialId = 0;
+  std::string DownloadPath;  // the final file
+  std::string DownloadUri;
+  std::int64_t CurrentLength = 0;  // bytes in the file so far, resumed ones included
+  std::any UserData;
+  void Reset();
+};
+
+class DownloadStartEventArgs final : public GameEventArgs, public DownloadEventFields {
+ public:
+  static constexpr int EventId = EventIdOf("framework::DownloadStartEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override { Reset(); }
+  static DownloadStartEventArgs* Create(const DownloadEventFields& fields);
+};
+
+class DownloadUpdateEventArgs final : public GameEventArgs, public DownloadEventFields {
+ public:
+  static constexpr int EventId = EventIdOf("framework::DownloadUpdateEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override { Reset(); }
+  static DownloadUpdateEventArgs* Create(const DownloadEventFields& fields);
+};
+
+class DownloadSuccessEventArgs final : public GameEventArgs, public DownloadEventFields {
+ public:
+  static constexpr int EventId = EventIdOf("framework::DownloadSuccessEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override { Reset(); }
+  static DownloadSuccessEventArgs* Create(const DownloadEventFields& fields);
+};
+
+class DownloadFailureEventArgs final : public GameEventArgs, public DownloadEventFields {
+ public:
+  static constexpr int EventId = EventIdOf("framework::DownloadFailureEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override {
+    Reset();
+    ErrorMessage.clear();
+  }
+  static DownloadFailureEventArgs* Create(const DownloadEventFields& fields, const std::string& errorMessage);
+
+  std::string ErrorMessage;
+};
+
+}  // namespace framework

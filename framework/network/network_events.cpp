@@ -1,0 +1,103 @@
+#include "framework/network/network_events.h"
+
+#include <initializer_list>
+
+#include "framework/pool/reference_pool.h"
+
+namespace framework {
+
+namespace {
+
+constexpr bool AllDistinct(std::initializer_list<int> ids) {
+  for (const int* a = ids.begin(); a != ids.end(); ++a) {
+    for (const int* b = a + 1; b != ids.end(); ++b) {
+      if (*a == *b) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(AllDistinct({NetworkConnectedEventArgs::EventId, NetworkClosedEventArgs::EventId,
+                           NetworkMissHeartBeatEventArgs::EventId, NetworkErrorEventArgs::EventId,
+                           NetworkCustomErrorEventArgs::EventId}));
+
+}  // namespace
+
+const char* NetworkErrorCodeName(NetworkErrorCode code) {
+  switch (code) {
+    case NetworkErrorCode::Unknown: return "Unknown";
+    case NetworkErrorCode::AddressFamilyError: return "AddressFamilyError";
+    case NetworkErrorCode::SocketError: return "SocketError";
+    case NetworkErrorCode::ConnectError: return "ConnectError";
+    case NetworkErrorCode::SendError: return "SendError";
+    case NetworkErrorCode::ReceiveError: return "ReceiveError";
+    case NetworkErrorCode::SerializeError: return "SerializeError";
+    case NetworkErrorCode::DeserializePacketHeaderError: return "DeserializePacketHeaderError";
+    case NetworkErrorCode::DeserializePacketError: return "DeserializePacketError";
+  }
+  return "Unknown";
+}
+
+void NetworkConnectedEventArgs::Clear() {
+  Channel = nullptr;
+  UserData.reset();
+}
+
+NetworkConnectedEventArgs* NetworkConnectedEventArgs::Create(NetworkChannel* channel, const std::any& userData) {
+  auto* e = ReferencePool::Acquire<NetworkConnectedEventArgs>();
+  e->Channel = channel;
+  e->UserData = userData;
+  return e;
+}
+
+void NetworkClosedEventArgs::Clear() { Channel = nullptr; }
+
+NetworkClosedEventArgs* NetworkClosedEventArgs::Create(NetworkChannel* channel) {
+  auto* e = ReferencePool::Acquire<NetworkClosedEventArgs>();
+  e->Channel = channel;
+  return e;
+}
+
+void NetworkMissHeartBeatEventArgs::Clear() {
+  Channel = nullptr;
+  MissCount = 0;
+}
+
+NetworkMissHeartBeatEventArgs* NetworkMissHeartBeatEventArgs::Create(NetworkChannel* channel, int missCount) {
+  auto* e = ReferencePool::Acquire<NetworkMissHeartBeatEventArgs>();
+  e->Channel = channel;
+  e->MissCount = missCount;
+  return e;
+}
+
+void NetworkErrorEventArgs::Clear() {
+  Channel = nullptr;
+  ErrorCode = NetworkErrorCode::Unknown;
+  SocketErrorCode = 0;
+  ErrorMessage.clear();
+}
+
+NetworkErrorEventArgs* NetworkErrorEventArgs::Create(NetworkChannel* channel, NetworkErrorCode errorCode,
+                                                     int socketErrorCode, const std::string& errorMessage) {
+  auto* e = ReferencePool::Acquire<NetworkErrorEventArgs>();
+  e->Channel = channel;
+  e->ErrorCode = errorCode;
+  e->SocketErrorCode = socketErrorCode;
+  e->ErrorMessage = errorMessage;
+  return e;
+}
+
+void NetworkCustomErrorEventArgs::Clear() {
+  Channel = nullptr;
+  CustomErrorData.reset();
+}
+
+NetworkCustomErrorEventArgs* NetworkCustomErrorEventArgs::Create(NetworkChannel* channel,
+                                                                 const std::any& customErrorData) {
+  auto* e = ReferencePool::Acquire<NetworkCustomErrorEventArgs>();
+  e->Channel = channel;
+  e->CustomErrorData = customErrorData;
+  return e;
+}
+
+}  // namespace framework

@@ -1,0 +1,55 @@
+// Event-pool events of the web-request manager. Fired (queued) from the
+// manager's Update; handlers see them at the event pool's next Update.
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "framework/event/game_event_args.h"
+#include "framework/scene/scene_events.h"  // EventIdOf
+
+namespace framework {
+
+class WebRequestStartEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::WebRequestStartEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static WebRequestStartEventArgs* Create(int serialId, const std::string& webRequestUri, const std::any& userData);
+
+  int SerialId = 0;
+  std::string WebRequestUri;
+  std::any UserData;
+};
+
+class WebRequestSuccessEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::WebRequestSuccessEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static WebRequestSuccessEventArgs* Create(int serialId, const std::string& webRequestUri, long statusCode,
+                                            std::string webResponseBytes, const std::any& userData);
+
+  int SerialId = 0;
+  std::string WebRequestUri;
+  long StatusCode = 0;
+  std::string WebResponseBytes;  // the response body, unchanged
+  std::any UserData;
+};
+
+class WebRequestFailureEventArgs final : public GameEventArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::WebRequestFailureEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static WebRequestFailureEventArgs* Create(int serialId, const std::string& webRequestUri, long statusCode,
+                                            const std::string& errorMessage, const std::any& userData);
+
+  int SerialId = 0;
+  std::string WebRequestUri;
+  long StatusCode = 0;  // 0 when no response came (refused, timed out)
+  std::string ErrorMessage;
+  std::any UserData;
+};
+
+}  // namespace framework
