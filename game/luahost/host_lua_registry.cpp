@@ -2,6 +2,8 @@
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/luahost/host_lua_bindings.h"
+#include "game/playerprefs/wrap_lua_player_prefs_helper.h"
+#include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
@@ -16,7 +18,9 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindFrameworkComponents(L);
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
+  RegisterLuaSceneHelperLua(L);
   RegisterLuaDataTableHelperLua(L);
+  RegisterLuaPlayerPrefsHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
