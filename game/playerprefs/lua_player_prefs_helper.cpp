@@ -73,23 +73,28 @@ void LuaPlayerPrefsHelper::Open(framework::FileSystemComponent& manager, std::in
   const auto status = std::filesystem::symlink_status(m_FilePath, ec);
   const bool exists = !ec && std::filesystem::exists(status);
   // An empty file holds no record (a creation cut short): create over it.
-  const bool empty = exists && std::filesystem::is_regular_file(status) && std::filesystem::file_size(m_FilePath, ec) == 0 && !ec;
-  if (!exists || empty) {
-    m_FileSystem = manager.CreateFileSystem(m_FilePath, framework::FileSystemAccess::ReadWrite, maxFileCount,
-                                            maxBlockCount);
-    return;
-  }
+  const bool empty = exists && std::filesystem::is_regular_file(status) &&
+                     std::filesystem::file_size(m_FilePath, ec) == 0 && !ec;
   try {
-    m_FileSystem = manager.LoadFileSystem(m_FilePath, framework::FileSystemAccess::ReadWrite);
+    if (!exists || empty) {
+      m_FileSystem = manager.CreateFileSystem(m_FilePath, framework::FileSystemAccess::ReadWrite, maxFileCount,
+                                              maxBlockCount);
+    } else {
+      m_FileSystem = manager.LoadFileSystem(m_FilePath, framework::FileSystemAccess::ReadWrite);
+    }
   } catch (const framework::FileSystemOpenException& error) {
     if (error.Error() == framework::FileSystemOpenError::Invalid) {
       Recreate(manager, maxFileCount, maxBlockCount, error.what());
       return;
     }
-    // Busy or unwritable: every record is still in the file; leave it alone.
+    // Busy, unwritable or unreadable: whatever records the file holds stay
+    // in it untouched; the game goes on without the store.
     m_ClosedReason = error.what();
     engine::LogError("LuaPlayerPrefsHelper: the player-prefs store '{}' stays closed: {}", m_FilePath,
                      m_ClosedReason);
+  } catch (const framework::FrameworkException& error) {
+    m_ClosedReason = error.what();  // the caller's mistake (capacities): raised to the script
+    throw;
   }
 }
 

@@ -87,12 +87,19 @@ TEST_F(LuaPlayerPrefsHelperTest, RecordOperationsFailClearlyWhenClosedOrFull) {
   };
   for (const Case& c : beforeInitialize) EXPECT_EQ(Eval(std::string("errorOf(") + c.call + ")"), c.message) << c.call;
 
+  const std::string path = StorePath().generic_string();
+  const std::string badCapacity =
+      "Invalid capacity 0 files, 5 blocks for file system '" + path + "'; expected positive counts.";
+  EXPECT_EQ(Eval("errorOf(prefs.Initialize, prefs, 0, 5)"), badCapacity);
+  EXPECT_EQ(Eval(R"(errorOf(prefs.LoadData, prefs, "slot"))"),
+            "LuaPlayerPrefsHelper.LoadData of record 'slot' failed: the store '" + path + "' is closed: " +
+                badCapacity.substr(0, badCapacity.size() - 1) + ".");
+
   Run(R"(
     prefs:Initialize(2, 2)
     prefs:SaveData("a", "first")
     prefs:SaveData("b", string.rep("b", 4096))
   )");
-  const std::string path = StorePath().generic_string();
   EXPECT_EQ(Eval(R"(errorOf(prefs.SaveData, prefs, "c", "x"))"),
             "Failed to write file 'c' of file system '" + path + "': it would hold 3 files, more than its limit of 2.");
   EXPECT_THAT(Eval(R"(errorOf(prefs.SaveData, prefs, "a", string.rep("a", 4097)))"),
