@@ -12,8 +12,8 @@
 
 #include "engine/scene/component_types.h"
 #include "framework/components/framework_component.h"
-#include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/luahost/lua_helper_slot.h"
+#include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
