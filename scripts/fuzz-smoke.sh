@@ -18,9 +18,16 @@ for target in "${targets[@]}"; do
   exe="$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)"
   [ -n "$exe" ] || continue  # a helper target (schemas), not a fuzzer
   corpus="$(mktemp -d)"
-  seeds="$(dirname "$(find "$root/fuzz" -name "$target.cpp" -o -name "${target#fuzz_}.cpp" | head -n 1)")/corpus"
+  src="$(find "$root/fuzz" -name "$target.cpp" | head -n 1)"
+  # Seeds live in corpus/<name without "fuzz_"> beside the source, or in
+  # corpus/ itself when a folder has one target.
+  seeds="$(dirname "$src")/corpus"
   dirs=("$corpus")
-  [ -d "$seeds" ] && dirs+=("$seeds")
+  if [ -d "$seeds/${target#fuzz_}" ]; then
+    dirs+=("$seeds/${target#fuzz_}")
+  elif [ -d "$seeds" ] && [ -n "$(find "$seeds" -maxdepth 1 -type f | head -n 1)" ]; then
+    dirs+=("$seeds")
+  fi
   echo "fuzz-smoke: $target for ${seconds}s"
   "$exe" -max_total_time="$seconds" -print_final_stats=0 "${dirs[@]}" >"$corpus.log" 2>&1 || {
     tail -n 40 "$corpus.log" >&2

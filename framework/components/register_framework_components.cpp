@@ -12,6 +12,7 @@
 #include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
+#include "framework/components/sound_component.h"
 #include "framework/components/web_request_component.h"
 
 namespace framework {
@@ -34,6 +35,7 @@ void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(ResourceComponent::TypeInfo());
   types.Register(SceneComponent::TypeInfo());
   types.Register(SettingComponent::TypeInfo());
+  types.Register(SoundComponent::TypeInfo());
   types.Register(WebRequestComponent::TypeInfo());
 }
 

@@ -18,6 +18,7 @@
 #include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
+#include "framework/components/sound_component.h"
 #include "framework/core/exception.h"
 #include "framework/core/language.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -117,6 +118,26 @@ void BindLocalization(lua_State* L) {
       .Method("HasRawString", &LocalizationComponent::HasRawString);
 }
 
+// Scripts play sounds through Brackenly.SoundExtension; these are the
+// manager's own queries and stops.
+void BindSound(lua_State* L) {
+  using framework::SoundComponent;
+  lua::ClassBuilder<SoundComponent>(L, "Brackenly.SoundComponent")
+      .Base<engine::Component>()
+      .Property("SoundGroupCount", &SoundComponent::SoundGroupCount)
+      .Method("HasSoundGroup", &SoundComponent::HasSoundGroup)
+      .Method("IsLoadingSound", &SoundComponent::IsLoadingSound)
+      .Method("IsPlayingSound", &SoundComponent::IsPlayingSound)
+      .Method("StopSound", [](SoundComponent& s, int serialId,
+                              std::optional<float> fadeOutSeconds) { return s.StopSound(serialId, fadeOutSeconds.value_or(0.0F)); })
+      .Method("StopAllLoadingSounds", &SoundComponent::StopAllLoadingSounds)
+      .Method("StopAllLoadedSounds", [](SoundComponent& s, std::optional<float> fadeOutSeconds) {
+        s.StopAllLoadedSounds(fadeOutSeconds.value_or(0.0F));
+      })
+      .Method("PauseSound", &SoundComponent::PauseSound)
+      .Method("ResumeSound", &SoundComponent::ResumeSound);
+}
+
 void BindProcedure(lua_State* L) {
   using framework::ProcedureComponent;
   lua::ClassBuilder<ProcedureComponent>(L, "Brackenly.ProcedureComponent")
@@ -178,6 +199,7 @@ void BindFrameworkComponents(lua_State* L) {
   BindResource(L);
   BindSetting(L);
   BindLocalization(L);
+  BindSound(L);
   BindProcedure(L);
   BindSmallManagers(L);
 }

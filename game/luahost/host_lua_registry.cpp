@@ -1,10 +1,12 @@
 #include "game/luahost/host_lua_registry.h"
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
+#include "game/localization/localization_extension_lua.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/playerprefs/wrap_lua_player_prefs_helper.h"
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
+#include "game/sound/sound_extension_lua.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
 
@@ -16,6 +18,8 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindEngineMath(L);
   BindEngineScene(L);
   BindFrameworkComponents(L);
+  RegisterLocalizationExtensionLua(L);
+  RegisterSoundExtensionLua(L);
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
   RegisterLuaSceneHelperLua(L);

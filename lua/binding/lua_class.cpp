@@ -217,7 +217,16 @@ int OverloadSet::Dispatch(lua_State* L) const {
 
 int DispatchThunk(lua_State* L) {
   const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return set->Dispatch(L);
+  // Matching and argument conversion can meet host errors too (a parameter
+  // of a class this environment never registered); they become Lua errors
+  // like those of the call itself. Lua's own errors are not std::exception
+  // and pass through untouched.
+  try {
+    return set->Dispatch(L);
+  } catch (const std::exception& e) {
+    PushHostError(L, e);
+  }
+  return lua_error(L);
 }
 
 void PlaceGlobal(lua_State* L, std::string_view qualified) {

@@ -208,7 +208,12 @@ struct ClassStack {
     held.ptr = static_cast<T*>(CheckInstance(L, idx, ClassOf<T>(L), info, &held.owner));
     return held;
   }
-  static int Match(lua_State* L, int idx) { return MatchInstance(L, idx, ClassOf<T>(L)); }
+  // A class this environment never registered matches nothing, so the other
+  // overloads can still be chosen.
+  static int Match(lua_State* L, int idx) {
+    const ClassInfo* cls = Bindings::Of(L).Find(TypeIdOf<T>());
+    return cls ? MatchInstance(L, idx, *cls) : kNoMatch;
+  }
   static std::string Name() { return ClassName<T>::value.empty() ? "userdata" : ClassName<T>::value; }
 };
 

@@ -184,3 +184,32 @@ TEST_F(CallsTest, CallsLeaveTheStackBalanced) {
 
 }  // namespace
 }  // namespace bindingtest
+
+namespace bindingtest {
+namespace {
+
+// A class the environment never registered.
+class Unbound : public engine::Object {};
+
+struct UnboundOnly {
+  static int Only(const std::shared_ptr<Unbound>&) { return 1; }
+};
+
+struct UnboundUser {
+  static int Take(const std::shared_ptr<Unbound>&) { return 1; }
+  static int Take(int) { return 2; }
+};
+
+TEST_F(CallsTest, UnregisteredParameterClassesAreLuaErrorsNotCrashes) {
+  lua::ClassBuilder<UnboundUser>(env.State(), "Brackenly.UnboundUser")
+      .Function("Take", static_cast<int (*)(const std::shared_ptr<Unbound>&)>(&UnboundUser::Take))
+      .Function("Take", static_cast<int (*)(int)>(&UnboundUser::Take));
+  lua::ClassBuilder<UnboundOnly>(env.State(), "Brackenly.UnboundOnly").Function("Only", &UnboundOnly::Only);
+  EXPECT_THAT(RunError("Brackenly.UnboundOnly.Only(w)"), HasSubstr("is not registered"));
+  // The unregistered overload matches nothing; the other one still works.
+  EXPECT_THAT(RunError("Brackenly.UnboundUser.Take(w)"), HasSubstr("no overload takes"));
+  Run("assert(Brackenly.UnboundUser.Take(5) == 2)");
+}
+
+}  // namespace
+}  // namespace bindingtest
