@@ -13,6 +13,7 @@
 #include "framework/core/text_format.h"
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
+#include "game/sound/sound_extension.h"
 
 namespace Brackenly {
 namespace {
@@ -171,6 +172,21 @@ std::optional<std::string> LuaPlayerPrefsHelper::LoadBinaryFromFileSystemToLua(c
   const int read = resources->LoadBinaryFromFileSystem(assetName, m_CachedBytes, 0, length);
   if (read != length) throw framework::FrameworkException(LoadBinaryError(assetName));
   return std::string(reinterpret_cast<const char*>(m_CachedBytes.data()), static_cast<std::size_t>(length));
+}
+
+framework::SoundManager& LuaPlayerPrefsHelper::RequireSound(const char* operation,
+                                                           const std::string& soundGroupName) {
+  if (framework::SoundComponent* sound = GameEntry::Sound()) return *sound;
+  throw framework::FrameworkException(std::string("LuaPlayerPrefsHelper.") + operation + " of sound group '" +
+                                      soundGroupName + "' failed: no sound component is registered.");
+}
+
+float LuaPlayerPrefsHelper::GetSystemSoundVolume(const std::string& soundGroupName) {
+  return SoundExtension::GetVolume(RequireSound("GetSystemSoundVolume", soundGroupName), soundGroupName);
+}
+
+void LuaPlayerPrefsHelper::SetSystemSoundVolume(const std::string& soundGroupName, float volume) {
+  SoundExtension::SetVolume(RequireSound("SetSystemSoundVolume", soundGroupName), soundGroupName, volume);
 }
 
 void LuaPlayerPrefsHelper::EnsureCachedBytesSize(int ensureSize) {

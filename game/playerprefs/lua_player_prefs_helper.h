@@ -13,6 +13,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
 #include "framework/components/small_manager_components.h"
+#include "framework/sound/sound_manager.h"
 
 namespace Brackenly {
 
@@ -51,6 +52,13 @@ class LuaPlayerPrefsHelper final : public engine::Component {
   // manager into the scratch buffer; nothing when the asset is missing or
   // empty. Throws on a short read or without a resource manager.
   std::optional<std::string> LoadBinaryFromFileSystemToLua(const std::string& fileName);
+  // The sound group's volume (0 for an empty or unknown group). Throws
+  // without a sound component.
+  float GetSystemSoundVolume(const std::string& soundGroupName);
+  // Applies the sound group's volume and stores it under
+  // "Setting.<group>Volume" (an unknown group: nothing). Throws without a
+  // sound component.
+  void SetSystemSoundVolume(const std::string& soundGroupName, float volume);
   // Forgets the manager, the container and the buffer; the manager closes
   // the container when it shuts down.
   void Shutdown();
@@ -72,6 +80,7 @@ class LuaPlayerPrefsHelper final : public engine::Component {
  private:
   // The open container; throws naming the operation and the record otherwise.
   framework::FileSystem& RequireFileSystem(const char* operation, const std::string& fileName) const;
+  static framework::SoundManager& RequireSound(const char* operation, const std::string& soundGroupName);
   void Open(framework::FileSystemComponent& manager, std::int32_t maxFileCount, std::int32_t maxBlockCount);
   void Recreate(framework::FileSystemComponent& manager, std::int32_t maxFileCount, std::int32_t maxBlockCount,
                 const std::string& reason);

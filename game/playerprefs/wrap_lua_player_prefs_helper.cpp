@@ -16,6 +16,8 @@ void RegisterLuaPlayerPrefsHelperLua(lua_State* L) {
       .Method("LoadData", &H::LoadData)
       .Method("DestroySaveData", &H::DestroySaveData)
       .Method("LoadBinaryFromFileSystemToLua", &H::LoadBinaryFromFileSystemToLua)
+      .Method("GetSystemSoundVolume", &H::GetSystemSoundVolume)
+      .Method("SetSystemSoundVolume", &H::SetSystemSoundVolume)
       .Method("Shutdown", &H::Shutdown);
 }
 

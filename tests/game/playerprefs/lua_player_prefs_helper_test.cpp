@@ -213,5 +213,25 @@ TEST_F(LuaPlayerPrefsHelperTest, ScratchBufferGrowsInKilobyteSteps) {
   }
 }
 
+TEST_F(LuaPlayerPrefsHelperTest, SoundVolumesAreReadAppliedAndStored) {
+  BootServices(R"({ "type": "SoundComponent", "soundGroupNames": ["Music", "Sound", "UISound"],
+                    "soundGroupVolumes": [0.8, 1.0, 0.5] })");
+  Run(R"(
+    assert(math.abs(prefs:GetSystemSoundVolume("Music") - 0.8) < 1e-6)
+    prefs:SetSystemSoundVolume("UISound", 0.25)
+    assert(math.abs(prefs:GetSystemSoundVolume("UISound") - 0.25) < 1e-6)
+    prefs:SetSystemSoundVolume("Voices", 0.5)   -- no such group: nothing applied or stored
+    assert(prefs:GetSystemSoundVolume("Voices") == 0 and prefs:GetSystemSoundVolume("") == 0)
+  )");
+  framework::SettingComponent* settings = GameEntry::Setting();
+  EXPECT_FLOAT_EQ(settings->GetFloat("Setting.UISoundVolume", -1.0F), 0.25F);
+  EXPECT_FALSE(settings->HasSetting("Setting.VoicesVolume"));
+  EXPECT_FLOAT_EQ(GameEntry::Sound()->GetSoundGroup("UISound")->GetVolume(), 0.25F);
+
+  Restart("");
+  EXPECT_EQ(Eval(R"(errorOf(prefs.SetSystemSoundVolume, prefs, "Music", 0.5))"),
+            "LuaPlayerPrefsHelper.SetSystemSoundVolume of sound group 'Music' failed: no sound component is registered.");
+}
+
 }  // namespace
 }  // namespace Brackenly::test
