@@ -3,6 +3,7 @@
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/sdk/sdk_bridge_lua.h"
+#include "game/ui/lua/ui_lua_bindings.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
 
@@ -14,12 +15,14 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindEngineMath(L);
   BindEngineScene(L);
   BindFrameworkComponents(L);
+  UI::BindEngineUi(L);  // before the utilities: their label overloads need Engine.RichTextLabel
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
   RegisterLuaDataTableHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
+  UI::BindLuaUGuiHelper(L);
   BindGameEntry(L);
 }
 
