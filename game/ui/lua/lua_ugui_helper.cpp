@@ -65,13 +65,10 @@ engine::RectTransform* LuaUGuiHelper::RootRect() const {
   return rect && rect->IsAlive() ? rect.get() : nullptr;
 }
 
-engine::SceneObject* LuaUGuiHelper::GetChildObjectSceneObject(std::string_view path) {
-  if (auto it = m_ChildObjectDic.find(path); it != m_ChildObjectDic.end()) {
-    // Served as cached for the rest of the opening, even when renamed or
-    // moved; a destroyed object counts as missing.
-    engine::SceneObject* object = it->second.lock().get();
-    return object && object->IsAlive() ? object : nullptr;
-  }
+LuaUGuiHelper::ChildEntry* LuaUGuiHelper::LookUpChild(std::string_view path) {
+  // A cached entry is served for the rest of the opening, even when its
+  // object was renamed or moved since.
+  if (auto it = m_ChildObjectDic.find(path); it != m_ChildObjectDic.end()) return &it->second;
   engine::Transform* root = GetTransform();
   if (!root) return nullptr;
   ++m_SearchCount;
@@ -82,9 +79,20 @@ engine::SceneObject* LuaUGuiHelper::GetChildObjectSceneObject(std::string_view p
     return nullptr;  // a failed search is the same as no object
   }
   if (!found) return nullptr;
-  engine::SceneObject* object = found->GetSceneObject();
-  m_ChildObjectDic.emplace(std::string(path), engine::WeakFrom(object));
-  return object;
+  ChildEntry entry;
+  entry.object = engine::WeakFrom(found->GetSceneObject());
+  return &m_ChildObjectDic.emplace(std::string(path), std::move(entry)).first->second;
+}
+
+engine::SceneObject* LuaUGuiHelper::LiveObject(const ChildEntry& entry) {
+  // A destroyed object counts as missing.
+  engine::SceneObject* object = entry.object.lock().get();
+  return object && object->IsAlive() ? object : nullptr;
+}
+
+engine::SceneObject* LuaUGuiHelper::GetChildObjectSceneObject(std::string_view path) {
+  ChildEntry* entry = LookUpChild(path);
+  return entry ? LiveObject(*entry) : nullptr;
 }
 
 engine::Transform* LuaUGuiHelper::GetChildObjectTransform(std::string_view path) {
@@ -102,7 +110,9 @@ engine::SceneObject* LuaUGuiHelper::GetChildObjectDerive(std::string_view path, 
   std::string key;
   key.reserve(parentPath.size() + 1 + name.size());
   key.append(parentPath).append("/").append(name);
-  m_ChildObjectDic.emplace(std::move(key), engine::WeakFrom(copy));  // an existing entry wins
+  ChildEntry entry;
+  entry.object = engine::WeakFrom(copy);
+  m_ChildObjectDic.emplace(std::move(key), std::move(entry));  // an existing entry wins
   return copy;
 }
 

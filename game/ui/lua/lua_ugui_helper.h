@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -179,11 +180,35 @@ class LuaUGuiHelper final : public framework::IReference {
   template <class V>
   using PathMap = std::unordered_map<std::string, V, PathHash, std::equal_to<>>;
 
+  // One cached path: the object, plus the component last looked up on it
+  // (scripts use a path with one widget kind), so a cached call needs no
+  // component search.
+  struct ChildEntry {
+    std::weak_ptr<engine::SceneObject> object;
+    const std::type_info* componentType = nullptr;
+    std::weak_ptr<engine::Component> component;
+  };
+
+  // The cache entry of `path`, found below the root and added when missing;
+  // null when no object is there (nothing is cached then).
+  ChildEntry* LookUpChild(std::string_view path);
+  static engine::SceneObject* LiveObject(const ChildEntry& entry);
+
   // Component of kind T on the object at `path`, or null.
   template <class T>
   T* FindChild(std::string_view path) {
-    engine::SceneObject* object = GetChildObjectSceneObject(path);
-    return object ? object->GetComponent<T>() : nullptr;
+    ChildEntry* entry = LookUpChild(path);
+    if (!entry) return nullptr;
+    if (entry->componentType == &typeid(T)) {
+      engine::Component* cached = entry->component.lock().get();
+      if (cached && cached->IsAlive()) return static_cast<T*>(cached);
+    }
+    engine::SceneObject* object = LiveObject(*entry);
+    if (!object) return nullptr;
+    T* found = object->GetComponent<T>();
+    entry->componentType = &typeid(T);
+    entry->component = engine::WeakFrom(static_cast<engine::Component*>(found));
+    return found;
   }
   engine::RectTransform* RootRect() const;
   // The registered component type named by `component` (a registered name,
@@ -196,7 +221,7 @@ class LuaUGuiHelper final : public framework::IReference {
   std::weak_ptr<engine::RectTransform> m_RectTransform;
   std::int32_t m_FormID = 0;
   std::int32_t m_UISerialId = 0;
-  PathMap<std::weak_ptr<engine::SceneObject>> m_ChildObjectDic;
+  PathMap<ChildEntry> m_ChildObjectDic;
   PathMap<MaterialCopy> m_ChildMaterialInstanceDic;
   std::shared_ptr<Lease> m_Lease;
   std::uint64_t m_SearchCount = 0;
