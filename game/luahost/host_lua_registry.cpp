@@ -52,6 +52,12 @@ constexpr const char* kHostNotes = R"(
   `LateUpdateBeat()` after the frame's updates, `FixedUpdateBeat(fixedDeltaTime)`
   at every fixed step, while the helper's object is active. A Lua error in a
   beat is logged with its traceback; the beats keep running.
+- A `Brackenly.LuaUGuiHelper` serves one opening of a form. Once the form
+  closes and the helper goes back to the reference pool, a kept handle
+  raises "The LuaUGuiHelper of form <id> (serial id <n>) is no longer valid:
+  it went back to the reference pool when its opening ended."; it never acts
+  on the helper's next owner. A helper a script makes with
+  `LuaUGuiHelper.Create` goes back to the pool when the script drops it.
 - Host objects are weak: `Engine.IsValid(obj)` is false once destroyed, and
   using a destroyed one raises an error.
 
