@@ -4,8 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "framework/components/event_component.h"
+#include "framework/components/resource_component.h"
 #include "framework/core/app_environment.h"
 #include "framework/core/language.h"
+#include "framework/registry/component_registry.h"
 
 namespace framework {
 namespace {
@@ -44,5 +47,18 @@ void LocalizationComponent::Awake() {
   }
   FrameworkComponent::Awake();
 }
+
+void LocalizationComponent::OnDestroy() {
+  LocalizationManager::Shutdown();
+  FrameworkComponent::OnDestroy();
+}
+
+// The registry holds the managers weakly; the scene owns them, so the raw
+// pointers stay valid for the read or delivery that asked.
+ResourceManager* LocalizationComponent::GetResourceManager() const {
+  return ComponentRegistry::Get<ResourceComponent>().get();
+}
+
+EventPool* LocalizationComponent::GetEventPool() const { return ComponentRegistry::Get<EventComponent>().get(); }
 
 }  // namespace framework

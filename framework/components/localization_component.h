@@ -1,6 +1,9 @@
 // The localization manager as a scene component. Its dictionary reader is
 // chosen by a configured type name; reader types are registered by name
-// (the game registers its own) before the scene loads.
+// (the game registers its own) before the scene loads. Dictionary reads load
+// through the registered ResourceComponent and fire their events on the
+// registered EventComponent, both found in the component registry when a
+// read starts or ends.
 #pragma once
 
 #include <functional>
@@ -27,6 +30,10 @@ class LocalizationComponent final : public FrameworkComponent, public Localizati
   // Sets the device language and the configured reader (an unknown reader
   // name is a fatal start-up error).
   void Awake() override;
+  // Reads still in flight end without an event.
+  void OnDestroy() override;
+  ResourceManager* GetResourceManager() const override;
+  EventPool* GetEventPool() const override;
 
  private:
   std::string m_LocalizationHelperTypeName;

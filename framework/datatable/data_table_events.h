@@ -7,25 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "framework/event/event_id.h"
 #include "framework/event/game_event_args.h"
 
 namespace framework {
 
-// A stable event id from a class name (FNV-1a, kept positive), so ids are
-// compile-time constants that do not depend on registration order.
-constexpr int EventIdFromName(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : name) {
-    hash ^= static_cast<std::uint8_t>(c);
-    hash *= 16777619u;
-  }
-  return static_cast<int>(hash & 0x7FFFFFFFu);
-}
-
 // A table asset was read into its table.
 class LoadDataTableSuccessEventArgs final : public GameEventArgs {
  public:
-  static constexpr int EventId = EventIdFromName("framework.LoadDataTableSuccessEventArgs");
+  static constexpr int EventId = EventIdOf("framework::LoadDataTableSuccessEventArgs");
   int Id() const override { return EventId; }
 
   const std::string& DataTableAssetName() const { return m_DataTableAssetName; }
@@ -48,7 +38,7 @@ class LoadDataTableSuccessEventArgs final : public GameEventArgs {
 // read before the fault stay in the table.
 class LoadDataTableFailureEventArgs final : public GameEventArgs {
  public:
-  static constexpr int EventId = EventIdFromName("framework.LoadDataTableFailureEventArgs");
+  static constexpr int EventId = EventIdOf("framework::LoadDataTableFailureEventArgs");
   int Id() const override { return EventId; }
 
   const std::string& DataTableAssetName() const { return m_DataTableAssetName; }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/event/game_event_args.h"
-#include "framework/scene/scene_events.h"  // EventIdOf
+#include "framework/event/event_id.h"
 
 namespace framework {
 

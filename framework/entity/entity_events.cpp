@@ -4,6 +4,7 @@
 
 #include "framework/entity/entity.h"
 #include "framework/pool/reference_pool.h"
+#include "framework/scene/scene_events.h"
 
 namespace framework {
 

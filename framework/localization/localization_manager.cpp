@@ -9,7 +9,7 @@
 
 namespace framework {
 
-LocalizationManager::LocalizationManager() = default;
+LocalizationManager::LocalizationManager() : m_Life(std::make_shared<LocalizationManager*>(this)) {}
 LocalizationManager::~LocalizationManager() = default;
 
 bool LocalizationManager::AddRawString(std::string_view key, std::string_view value) {

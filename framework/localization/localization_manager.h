@@ -1,5 +1,6 @@
 // The framework's localization manager: one flat key/value map of texts for
-// the current language, filled by the configured LocalizationReader.
+// the current language, filled by the configured LocalizationReader from
+// text given directly or from dictionary assets read asynchronously.
 #pragma once
 
 #include <any>
@@ -17,10 +18,13 @@
 
 namespace framework {
 
+class EventPool;
+class ResourceManager;
+
 class LocalizationManager {
  public:
   LocalizationManager();
-  ~LocalizationManager();
+  virtual ~LocalizationManager();
   LocalizationManager(const LocalizationManager&) = delete;
   LocalizationManager& operator=(const LocalizationManager&) = delete;
 
@@ -74,7 +78,34 @@ class LocalizationManager {
   // The load-dictionary failure message for `dictionaryAssetName`.
   static std::string LoadDataFailureMessage(std::string_view dictionaryAssetName);
 
+  // Queues the load of `dictionaryAssetName` through the resource manager
+  // (higher priority first) and parses it with ParseAsset once it arrives,
+  // so the ".bytes" rule picks the byte or text form. Ends in exactly one
+  // LoadDictionarySuccessEventArgs or LoadDictionaryFailureEventArgs
+  // carrying the asset name and `userData`, fired on the event pool (logged
+  // when there is none). A parse failure's message is
+  // LoadDataFailureMessage(name); a load failure names the asset and the
+  // resource manager's status and reason. Throws FrameworkException for an
+  // empty name, without a reader or without a resource manager.
+  void ReadData(const std::string& dictionaryAssetName, int priority = 0, std::any userData = {});
+  // Reads queued and not yet finished.
+  int ReadingDataCount() const { return m_ReadingCount; }
+  // Drops every read in flight without an event; the entries stay.
+  void Shutdown();
+
+  // Where reads load assets and fire their events; a subclass may find them
+  // elsewhere (the scene component uses the component registry).
+  void SetResourceManager(ResourceManager* resources) { m_ResourceManager = resources; }
+  void SetEventPool(EventPool* events) { m_EventPool = events; }
+
+ protected:
+  virtual ResourceManager* GetResourceManager() const { return m_ResourceManager; }
+  virtual EventPool* GetEventPool() const { return m_EventPool; }
+
  private:
+  struct ReadRequest;
+  void FinishRead(ReadRequest& request, bool ok, std::string errorMessage);
+
   struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
@@ -87,6 +118,11 @@ class LocalizationManager {
   Language m_Language = Language::Unspecified;
   std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> m_Strings;
   std::unique_ptr<LocalizationReader> m_Reader;
+  // Reads in flight hold this weakly: a shut-down or destroyed manager is never called back.
+  std::shared_ptr<LocalizationManager*> m_Life;
+  int m_ReadingCount = 0;
+  ResourceManager* m_ResourceManager = nullptr;
+  EventPool* m_EventPool = nullptr;
 };
 
 }  // namespace framework

@@ -8,7 +8,7 @@
 
 #include "framework/event/game_event_args.h"
 #include "framework/network/network_types.h"
-#include "framework/scene/scene_events.h"  // EventIdOf
+#include "framework/event/event_id.h"
 
 namespace framework {
 

@@ -3,24 +3,12 @@
 #pragma once
 
 #include <any>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
+#include "framework/event/event_id.h"
 #include "framework/event/game_event_args.h"
 
 namespace framework {
-
-// The event id of an event class: FNV-1a of its qualified name, so ids stay
-// unique across managers without a central table.
-constexpr int EventIdOf(std::string_view qualifiedClassName) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : qualifiedClassName) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619U;
-  }
-  return static_cast<int>(hash & 0x7FFFFFFFU);
-}
 
 // Every record comes from ReferencePool through its Create(); the event pool
 // gives it back after delivery.

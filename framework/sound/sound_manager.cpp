@@ -1,6 +1,7 @@
 // Sound loading, playback hand-off and notifications.
 #include "framework/sound/sound_manager.h"
 
+#include <atomic>
 #include <utility>
 
 #include "engine/audio/audio_clip.h"
@@ -20,8 +21,14 @@ const char* PlaySoundErrorCodeName(PlaySoundErrorCode code) {
   return "Unknown";
 }
 
+namespace {
+std::atomic<std::uint64_t> g_NextInstanceId{1};
+}  // namespace
+
 SoundManager::SoundManager(std::shared_ptr<engine::AudioMixer> mixer)
-    : m_Mixer(mixer ? std::move(mixer) : std::make_shared<engine::AudioMixer>()), m_Inbox(std::make_shared<Inbox>()) {}
+    : m_Mixer(mixer ? std::move(mixer) : std::make_shared<engine::AudioMixer>()),
+      m_Inbox(std::make_shared<Inbox>()),
+      m_InstanceId(g_NextInstanceId.fetch_add(1)) {}
 
 SoundManager::~SoundManager() = default;
 

@@ -32,6 +32,10 @@ class SoundManager {
   // Where sound assets come from; required before PlaySound.
   void SetSoundAssetLoader(SoundAssetLoader* loader) { m_Loader = loader; }
   engine::AudioMixer& GetMixer() { return *m_Mixer; }
+  // Unique among every manager of the process (never reused), so a serial
+  // id kept elsewhere can be told apart from the same number of a later
+  // manager.
+  std::uint64_t InstanceId() const { return m_InstanceId; }
 
   // Adds a group; false when the name is empty or already taken.
   bool AddSoundGroup(const SoundGroupConfig& config);
@@ -116,6 +120,7 @@ class SoundManager {
   // Shared with the loader callbacks, which hold it weakly: a completion
   // after the manager is gone is dropped.
   std::shared_ptr<Inbox> m_Inbox;
+  std::uint64_t m_InstanceId;
   int m_NextSerialId = 1;
   double m_RealTime = 0.0;
 };

@@ -49,6 +49,8 @@ void GameEntry::InitBuiltinComponents() {
   s_Resource.Fill();
   s_Scene.Fill();
   s_Setting.Fill();
+  s_Sound.Fill();
+  s_UI.Fill();
   s_WebRequest.Fill();
 }
 
@@ -128,6 +130,8 @@ void GameEntry::ResetForTests() {
   s_Resource.Reset();
   s_Scene.Reset();
   s_Setting.Reset();
+  s_Sound.Reset();
+  s_UI.Reset();
   s_WebRequest.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();

@@ -10,6 +10,7 @@
 #include "framework/components/download_component.h"
 #include "framework/components/entity_component.h"
 #include "framework/components/network_component.h"
+#include "framework/components/ui_component.h"
 #include "framework/components/web_request_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
@@ -18,6 +19,7 @@
 #include "framework/components/scene_component.h"
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
+#include "framework/components/sound_component.h"
 #include "framework/core/exception.h"
 #include "framework/core/language.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -117,6 +119,26 @@ void BindLocalization(lua_State* L) {
       .Method("HasRawString", &LocalizationComponent::HasRawString);
 }
 
+// Scripts play sounds through Brackenly.SoundExtension; these are the
+// manager's own queries and stops.
+void BindSound(lua_State* L) {
+  using framework::SoundComponent;
+  lua::ClassBuilder<SoundComponent>(L, "Brackenly.SoundComponent")
+      .Base<engine::Component>()
+      .Property("SoundGroupCount", &SoundComponent::SoundGroupCount)
+      .Method("HasSoundGroup", &SoundComponent::HasSoundGroup)
+      .Method("IsLoadingSound", &SoundComponent::IsLoadingSound)
+      .Method("IsPlayingSound", &SoundComponent::IsPlayingSound)
+      .Method("StopSound", [](SoundComponent& s, int serialId,
+                              std::optional<float> fadeOutSeconds) { return s.StopSound(serialId, fadeOutSeconds.value_or(0.0F)); })
+      .Method("StopAllLoadingSounds", &SoundComponent::StopAllLoadingSounds)
+      .Method("StopAllLoadedSounds", [](SoundComponent& s, std::optional<float> fadeOutSeconds) {
+        s.StopAllLoadedSounds(fadeOutSeconds.value_or(0.0F));
+      })
+      .Method("PauseSound", &SoundComponent::PauseSound)
+      .Method("ResumeSound", &SoundComponent::ResumeSound);
+}
+
 void BindProcedure(lua_State* L) {
   using framework::ProcedureComponent;
   lua::ClassBuilder<ProcedureComponent>(L, "Brackenly.ProcedureComponent")
@@ -159,6 +181,7 @@ void BindSmallManagers(lua_State* L) {
   lua::ClassBuilder<EntityComponent>(L, "Brackenly.EntityComponent").Base<engine::Component>();
   lua::ClassBuilder<NetworkComponent>(L, "Brackenly.NetworkComponent").Base<engine::Component>();
   lua::ClassBuilder<WebRequestComponent>(L, "Brackenly.WebRequestComponent").Base<engine::Component>();
+  lua::ClassBuilder<UIComponent>(L, "Brackenly.UIComponent").Base<engine::Component>();
   lua::ClassBuilder<SceneComponent>(L, "Brackenly.SceneComponent")
       .Base<engine::Component>()
       .Method("SceneIsLoaded", [](const SceneComponent& c, const std::string& name) {
@@ -178,6 +201,7 @@ void BindFrameworkComponents(lua_State* L) {
   BindResource(L);
   BindSetting(L);
   BindLocalization(L);
+  BindSound(L);
   BindProcedure(L);
   BindSmallManagers(L);
 }

@@ -1,8 +1,10 @@
 #include "game/luahost/host_lua_registry.h"
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
+#include "game/localization/localization_extension_lua.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/sdk/sdk_bridge_lua.h"
+#include "game/sound/sound_extension_lua.h"
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
@@ -16,6 +18,8 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindEngineScene(L);
   BindFrameworkComponents(L);
   UI::BindEngineUi(L);  // before the utilities: their label overloads need Engine.RichTextLabel
+  RegisterLocalizationExtensionLua(L);
+  RegisterSoundExtensionLua(L);
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
   RegisterLuaDataTableHelperLua(L);
@@ -23,6 +27,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
   UI::BindLuaUGuiHelper(L);
+  UI::BindLuaUGuiForm(L);
   BindGameEntry(L);
 }
 

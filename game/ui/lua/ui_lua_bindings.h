@@ -19,4 +19,8 @@ void BindEngineUi(lua_State* L);
 // Engine.SceneObject / Engine.Transform).
 void BindLuaUGuiHelper(lua_State* L);
 
+// wrap_lua_ugui_form.cpp: Brackenly.UGuiForm (unless registered already) and
+// Brackenly.LuaUGuiForm (after BindLuaUGuiHelper).
+void BindLuaUGuiForm(lua_State* L);
+
 }  // namespace Brackenly::UI

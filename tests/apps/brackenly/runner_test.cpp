@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
 #include "framework/core/app_environment.h"
 #include "game/entry/game_entry.h"
+#include "game/sound/sound_extension.h"
 #include "tests/framework/support/test_support.h"
 
 namespace {
@@ -30,6 +34,23 @@ class RunCounter final : public engine::Component {
   }
 };
 
+// Sets the music volume through the sound settings and records what the
+// store held before, as the options form of a game would.
+class MusicVolumeProbe final : public engine::Component {
+ public:
+  const char* TypeName() const override { return "MusicVolumeProbe"; }
+  static engine::ComponentTypeInfo TypeInfo() {
+    return engine::DescribeComponent<MusicVolumeProbe>("MusicVolumeProbe", {});
+  }
+  static inline float s_LastSeen = 0.0F;
+
+ protected:
+  void Start() override {
+    s_LastSeen = Brackenly::GameEntry::Setting()->GetFloat("Setting.MusicVolume", -1.0F);
+    Brackenly::SoundExtension::SetVolume(*Brackenly::GameEntry::Sound(), "Music", 0.5F);
+  }
+};
+
 constexpr const char* kManagers = R"(
     { "type": "GameEntry" }, { "type": "BaseComponent" }, { "type": "EventComponent" },
     { "type": "ResourceComponent" }, { "type": "SettingComponent" }, { "type": "LocalizationComponent" },
@@ -44,7 +65,10 @@ class RunnerTest : public ::testing::Test {
     options.PersistentDataPath = m_Persistent.Path() / "data";
     options.Frames = frames;
     options.FixedDelta = 0.02;
-    options.RegisterExtraTypes = [](engine::ComponentTypeRegistry& types) { types.Register(RunCounter::TypeInfo()); };
+    options.RegisterExtraTypes = [](engine::ComponentTypeRegistry& types) {
+      types.Register(RunCounter::TypeInfo());
+      types.Register(MusicVolumeProbe::TypeInfo());
+    };
     return runner::RunGame(options);
   }
   bool Logged(const LogCapture& log, const std::string& a, const std::string& b) {
@@ -58,7 +82,14 @@ class RunnerTest : public ::testing::Test {
   TempDir m_Persistent;
 };
 
-TEST_F(RunnerTest, BuiltinBootSceneRuns) { EXPECT_EQ(Run(""), 0); }
+// The built-in boot scene names the demo's built-in form templates.
+TEST_F(RunnerTest, BuiltinBootSceneRuns) {
+  const char* source = std::getenv("BRK_SOURCE_DIR");  // set by CTest
+  ASSERT_NE(source, nullptr);
+  std::filesystem::copy(std::filesystem::path(source) / "demo/assets", m_Assets.Path(),
+                        std::filesystem::copy_options::recursive);
+  EXPECT_EQ(Run(""), 0);
+}
 
 TEST_F(RunnerTest, SettingsPersistAcrossTwoRuns) {
   std::string scene = std::string(R"({"name": "Root", "components": [)") + kManagers +
@@ -67,6 +98,16 @@ TEST_F(RunnerTest, SettingsPersistAcrossTwoRuns) {
   EXPECT_EQ(RunCounter::s_LastSeen, 0);
   ASSERT_EQ(Run(scene), 0);
   EXPECT_EQ(RunCounter::s_LastSeen, 1);
+}
+
+TEST_F(RunnerTest, MusicVolumeSetInOneRunIsReadInTheNext) {
+  std::string scene = std::string(R"({"name": "Root", "components": [)") + kManagers +
+                      R"(, { "type": "SoundComponent", "soundGroupNames": ["Music", "Sound", "UISound"] } ],
+                      "children": [ { "name": "Customs", "components": [ { "type": "MusicVolumeProbe" } ] } ] })";
+  ASSERT_EQ(Run(scene), 0);
+  EXPECT_EQ(MusicVolumeProbe::s_LastSeen, -1.0F) << "nothing stored before the first run";
+  ASSERT_EQ(Run(scene), 0);
+  EXPECT_EQ(MusicVolumeProbe::s_LastSeen, 0.5F);
 }
 
 TEST_F(RunnerTest, MissingCustomsStopsWithFailure) {

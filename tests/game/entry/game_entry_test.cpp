@@ -20,6 +20,7 @@ constexpr const char* kBootScene = R"({
     { "type": "ResourceComponent" }, { "type": "SettingComponent" }, { "type": "ConfigComponent" },
     { "type": "DataNodeComponent" }, { "type": "DebuggerComponent" }, { "type": "FileSystemComponent" },
     { "type": "ObjectPoolComponent" }, { "type": "SceneComponent" },
+    { "type": "SoundComponent", "soundGroupNames": ["Music", "Sound", "UISound"] },
     { "type": "LocalizationComponent", "localizationHelperTypeName": "XmlLocalizationHelper" },
     { "type": "ProcedureComponent" } ],
   "children": [ { "name": "Other" },
@@ -73,6 +74,8 @@ TEST_F(GameEntryTest, StartSequenceFillsEveryProperty) {
   EXPECT_NE(GameEntry::Debugger(), nullptr);
   EXPECT_NE(GameEntry::FileSystem(), nullptr);
   EXPECT_NE(GameEntry::ObjectPool(), nullptr);
+  ASSERT_NE(GameEntry::Sound(), nullptr);
+  EXPECT_EQ(GameEntry::Sound()->SoundGroupCount(), 3);
   ASSERT_NE(GameEntry::Scene(), nullptr);
   EXPECT_NE(GameEntry::Scene()->Manager(), nullptr);
   ASSERT_NE(GameEntry::BuiltinData(), nullptr);
