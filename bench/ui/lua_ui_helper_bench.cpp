@@ -117,8 +117,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        m_Frame[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // The median when repetitions are aggregated, otherwise the single run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && !m_Frame.count(run.run_name.function_name))) {
+        m_Frame[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
     }
   }
