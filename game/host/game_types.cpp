@@ -11,6 +11,7 @@
 #include "game/localization/xml_localization_helper.h"
 #include "game/luahost/register_luahost_components.h"
 #include "game/sdk/sdk_bridge.h"
+#include "game/ui/lua/lua_ugui_form.h"
 #include "game/ui/register_ui_components.h"
 
 namespace Brackenly {
@@ -23,6 +24,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   RegisterLuaHostComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);
+  UI::RegisterLuaUIComponentTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });

@@ -7,6 +7,7 @@
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
+#include "game/ui/lua/ui_lua_bindings.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
 
@@ -18,6 +19,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindEngineMath(L);
   BindEngineScene(L);
   BindFrameworkComponents(L);
+  UI::BindEngineUi(L);  // before the utilities: their label overloads need Engine.RichTextLabel
   RegisterLocalizationExtensionLua(L);
   RegisterSoundExtensionLua(L);
   BindBuiltinData(L);
@@ -28,6 +30,8 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
+  UI::BindLuaUGuiHelper(L);
+  UI::BindLuaUGuiForm(L);
   BindGameEntry(L);
 }
 
@@ -57,6 +61,12 @@ constexpr const char* kHostNotes = R"(
   `LateUpdateBeat()` after the frame's updates, `FixedUpdateBeat(fixedDeltaTime)`
   at every fixed step, while the helper's object is active. A Lua error in a
   beat is logged with its traceback; the beats keep running.
+- A `Brackenly.LuaUGuiHelper` serves one opening of a form. Once the form
+  closes and the helper goes back to the reference pool, a kept handle
+  raises "The LuaUGuiHelper of form <id> (serial id <n>) is no longer valid:
+  it went back to the reference pool when its opening ended."; it never acts
+  on the helper's next owner. A helper a script makes with
+  `LuaUGuiHelper.Create` goes back to the pool when the script drops it.
 - Host objects are weak: `Engine.IsValid(obj)` is false once destroyed, and
   using a destroyed one raises an error.
 - Saved game: `GetLuaPlayerPrefsHelper:Initialize(maxFileCount, maxBlockCount)`

@@ -1,0 +1,139 @@
+// LuaUGuiForm: open/close hand-over to Lua, per-opening helpers from the
+// reference pool, list registrations, the release call on destroy.
+#include "game/ui/lua/lua_ugui_form.h"
+
+#include <any>
+#include <exception>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "framework/components/base_component.h"
+#include "framework/core/exception.h"
+#include "framework/pool/reference_pool.h"
+#include "framework/ui/ui_form.h"
+#include "game/entry/game_entry.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly::UI {
+
+namespace {
+
+// Returns a pooled object without letting a pool error escape a teardown.
+void ReleaseQuietly(framework::IReference* reference, const char* what) {
+  try {
+    framework::ReferencePool::Release(reference);
+  } catch (const std::exception& e) {
+    engine::LogError("Failed to return the {} of a Lua form to the reference pool: {}", what, e.what());
+  }
+}
+
+}  // namespace
+
+LoopScrollItemViewData* LoopScrollItemViewData::Create(std::int32_t viewModel, std::int32_t totalDataCount,
+                                                       std::string itemName, bool isItemNeedScript,
+                                                       std::string itemScriptPath) {
+  auto* data = framework::ReferencePool::Acquire<LoopScrollItemViewData>();
+  data->m_ViewModel = viewModel;
+  data->TotalDataCount = totalDataCount;
+  data->ItemName = std::move(itemName);
+  data->IsItemNeedScript = isItemNeedScript;
+  data->ItemScriptPath = std::move(itemScriptPath);
+  return data;
+}
+
+engine::ComponentTypeInfo LuaUGuiForm::TypeInfo() {
+  return engine::DescribeComponent<LuaUGuiForm>("LuaUGuiForm", {engine::Field("mIsItem", &LuaUGuiForm::mIsItem)},
+                                                "UGuiForm");
+}
+
+LuaUGuiForm::~LuaUGuiForm() {
+  // A form that never woke gets no OnDestroy; its pooled objects still go back.
+  ReturnHelpers();
+  ReturnSegments();
+}
+
+void LuaUGuiForm::LuaSetInit(std::int32_t formID, lua::LuaFunction releaseUIFormFunction, bool isCreateTween,
+                             lua::LuaFunction luaTweenCallback) {
+  LuaUGuiHelper* helper = LuaUGuiHelper::Create(GetSceneObject(), formID, GetUIForm() ? GetUIForm()->SerialId() : 0);
+  m_FormID = formID;
+  m_ReleaseUIFormFunction = std::move(releaseUIFormFunction);
+  // A second LuaSetInit in one opening must not leak the first helper.
+  if (m_LuaUGuiHelper) ReleaseQuietly(m_LuaUGuiHelper, "UI helper");
+  m_LuaUGuiHelper = helper;
+  if (isCreateTween) m_LuaTweenCallback = std::move(luaTweenCallback);
+}
+
+void LuaUGuiForm::OnInit(const std::any& userData, bool /*isItem*/) { UGuiForm::OnInit(userData, mIsItem); }
+
+void LuaUGuiForm::OnOpen(const std::any& userData) {
+  if (!userData.has_value()) return;  // neither made available nor shown
+  const auto& open = std::any_cast<const lua::LuaFunction&>(userData);  // anything else: a cast error, no Lua
+  UGuiForm::OnOpen(userData);
+  const std::int32_t serialId = GetUIForm() ? GetUIForm()->SerialId() : 0;
+  open.Call(serialId, GetSceneObject(), this);
+}
+
+void LuaUGuiForm::OnClose(bool isShutdown, const std::any& userData) {
+  framework::BaseComponent* base = GameEntry::Base();
+  const bool shuttingDown = isShutdown || (base && base->ShutdownRequest().has_value());
+  if (!shuttingDown) {
+    if (!userData.has_value()) return;  // stays shown, helpers untouched
+    std::any_cast<const lua::LuaFunction&>(userData).Call();
+  }
+  UGuiForm::OnClose(isShutdown, userData);
+  ReturnHelpers();
+}
+
+void LuaUGuiForm::OnDestroy() {
+  if (m_ReleaseUIFormFunction) {
+    lua::LuaFunction release = std::move(m_ReleaseUIFormFunction);
+    m_ReleaseUIFormFunction = {};
+    release.Call(m_FormID);
+  }
+  ReturnHelpers();  // destroyed while open
+  ReturnSegments();
+  UGuiForm::OnDestroy();
+}
+
+void LuaUGuiForm::ReturnHelpers() {
+  m_LuaTweenCallback = {};
+  if (LuaUGuiHelper* helper = std::exchange(m_LuaUGuiHelper, nullptr)) ReleaseQuietly(helper, "UI helper");
+}
+
+void LuaUGuiForm::ReturnSegments() {
+  for (auto& [viewModel, data] : m_LuaUGuiLoopScrollViewDatas) ReleaseQuietly(data, "list segment");
+  m_LuaUGuiLoopScrollViewDatas.clear();
+}
+
+void LuaUGuiForm::SetLuaUGuiLoopScrollViewDatas(std::int32_t viewModel, std::int32_t totalDataCount,
+                                                std::string itemName, bool isItemNeedScript,
+                                                std::string itemScriptPath) {
+  if (auto it = m_LuaUGuiLoopScrollViewDatas.find(viewModel); it != m_LuaUGuiLoopScrollViewDatas.end()) {
+    it->second->TotalDataCount = totalDataCount;  // template, script flag and path stay as first given
+    return;
+  }
+  m_LuaUGuiLoopScrollViewDatas.emplace(viewModel,
+                                       LoopScrollItemViewData::Create(viewModel, totalDataCount, std::move(itemName),
+                                                                      isItemNeedScript, std::move(itemScriptPath)));
+}
+
+void LuaUGuiForm::SetLuaUGuiLoopScrollViewHelper(std::int32_t /*formId*/, std::int32_t /*uiSerialId*/,
+                                                 std::string_view loopScrollViewPath, bool /*openScrollRec*/,
+                                                 std::int32_t /*dataModel*/, lua::LuaFunction /*initFunction*/,
+                                                 bool isNeedStickyHead, std::string_view stickyHeadPath,
+                                                 std::int32_t /*showStickyHeadNum*/,
+                                                 const std::optional<std::vector<std::int32_t>>& /*userViewDatas*/) {
+  if (m_LuaUGuiLoopScrollViewDatas.empty()) return;
+  engine::Transform* root = GetTransform();
+  if (isNeedStickyHead && (!root || !root->Find(stickyHeadPath))) return;
+  // No object can carry a virtualised list component until that component
+  // exists, so every list setup that gets this far is refused the same way
+  // a template without one would be; the form keeps its registrations and a
+  // later call tries again.
+  (void)loopScrollViewPath;
+  throw framework::FrameworkException("loopListView is invalid.");
+}
+
+void RegisterLuaUIComponentTypes(engine::ComponentTypeRegistry& types) { types.Register(LuaUGuiForm::TypeInfo()); }
+
+}  // namespace Brackenly::UI

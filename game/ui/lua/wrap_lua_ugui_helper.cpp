@@ -1,0 +1,126 @@
+// Brackenly.LuaUGuiHelper: scripts hold generation-checked handles
+// (LuaUGuiHelperRef), never the pooled helper itself; every member goes
+// through the handle's check first.
+#include <cstdint>
+#include <utility>
+
+#include "game/ui/lua/lua_ugui_helper.h"
+#include "game/ui/lua/lua_ugui_helper_ref.h"
+#include "game/ui/lua/ui_lua_bindings.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly::UI {
+
+namespace {
+
+// Turns a member of LuaUGuiHelper into a function taking the handle as self.
+template <auto M>
+struct Forward;
+template <class R, class... A, R (LuaUGuiHelper::*M)(A...)>
+struct Forward<M> {
+  static R Call(const LuaUGuiHelperRef& self, A... args) { return (self.Get().*M)(std::forward<A>(args)...); }
+};
+template <class R, class... A, R (LuaUGuiHelper::*M)(A...) const>
+struct Forward<M> {
+  static R Call(const LuaUGuiHelperRef& self, A... args) { return (self.Get().*M)(std::forward<A>(args)...); }
+};
+
+template <auto M>
+constexpr auto Fwd = &Forward<M>::Call;
+
+using H = LuaUGuiHelper;
+using Vec3Setter = void (H::*)(const glm::vec3&);
+using XyzSetter = void (H::*)(float, float, float);
+
+}  // namespace
+
+void BindLuaUGuiHelper(lua_State* L) {
+  lua::ClassBuilder<LuaUGuiHelperRef> b(L, "Brackenly.UI.LuaUGuiHelper");
+  // Creation and identity. A helper a script creates itself goes back to the
+  // pool when the script lets go of it.
+  b.Function("Create",
+             [](engine::SceneObject* uGuiForm, std::int32_t formId, std::int32_t serialId) {
+               return LuaUGuiHelperRef(*H::Create(uGuiForm, formId, serialId), true);
+             })
+      .Method("Clear", [](const LuaUGuiHelperRef& self) { self.Get().ResetState(); })
+      .Property("GetFormID", Fwd<&H::GetFormID>)
+      .Property("GetUISerialId", Fwd<&H::GetUISerialId>)
+      .Property("GetTransform", Fwd<&H::GetTransform>);
+
+  // Child lookup.
+  b.Method("GetChildObjectSceneObject", Fwd<&H::GetChildObjectSceneObject>)
+      .Method("GetChildObjectTransform", Fwd<&H::GetChildObjectTransform>)
+      .Method("GetChildObjectDerive", Fwd<&H::GetChildObjectDerive>);
+
+  // The form root itself.
+  b.Method("SettingRectMiddleCenter", Fwd<&H::SettingRectMiddleCenter>)
+      .Method("SettingForceRebuildLayoutImmediate", Fwd<&H::SettingForceRebuildLayoutImmediate>)
+      .Method("SettingRectTransformRect", Fwd<&H::SettingRectTransformRect>)
+      .Method("SettingTransParent", Fwd<&H::SettingTransParent>)
+      .Method("SettingPosition", Fwd<static_cast<Vec3Setter>(&H::SettingPosition)>)
+      .Method("SettingPosition", Fwd<static_cast<XyzSetter>(&H::SettingPosition)>)
+      .Method("SettingLocalPosition", Fwd<static_cast<Vec3Setter>(&H::SettingLocalPosition)>)
+      .Method("SettingLocalPosition", Fwd<static_cast<XyzSetter>(&H::SettingLocalPosition)>)
+      .Method("SettingLocalEulerAngles", Fwd<&H::SettingLocalEulerAngles>)
+      .Method("SettingAnchoredPosition", Fwd<&H::SettingAnchoredPosition>)
+      .Method("SettingRectTransformSize", Fwd<&H::SettingRectTransformSize>);
+
+  // Visibility and components of a child.
+  b.Method("ShowOrHiddenChildObject", Fwd<&H::ShowOrHiddenChildObject>)
+      .Method("SettingChildObjectImageEnabled", Fwd<&H::SettingChildObjectImageEnabled>)
+      .Method("ActiveChildObjectComponent", Fwd<&H::ActiveChildObjectComponent>)
+      .Method("AddChildObjectComponent", Fwd<&H::AddChildObjectComponent>);
+
+  // Placement and size of a child.
+  b.Method("SettingChildObjectLocalPosition", Fwd<&H::SettingChildObjectLocalPosition>)
+      .Method("SettingChildObjectLocalPositionV3", Fwd<&H::SettingChildObjectLocalPositionV3>)
+      .Method("SettingChildObjectPosition", Fwd<&H::SettingChildObjectPosition>)
+      .Method("SettingChildObjectLocalEulerAngles", Fwd<&H::SettingChildObjectLocalEulerAngles>)
+      .Method("SettingChildObjectLocalRotation", Fwd<&H::SettingChildObjectLocalRotation>)
+      .Method("SettingChildObjectAnchoredPosition", Fwd<&H::SettingChildObjectAnchoredPosition>)
+      .Method("SettingChildObjectAnchoredPositionX", Fwd<&H::SettingChildObjectAnchoredPositionX>)
+      .Method("SettingChildObjectAnchoredPositionY", Fwd<&H::SettingChildObjectAnchoredPositionY>)
+      .Method("SettingChildObjectRectTransformSize", Fwd<&H::SettingChildObjectRectTransformSize>)
+      .Method("SettingChildObjectRectTransformSizeToY", Fwd<&H::SettingChildObjectRectTransformSizeToY>)
+      .Method("SettingChildObjectRectTransformBottom", Fwd<&H::SettingChildObjectRectTransformBottom>)
+      .Method("SettingChildObjectRectTransformRect", Fwd<&H::SettingChildObjectRectTransformRect>)
+      .Method("ForceChildRebuildLayoutImmediate", Fwd<&H::ForceChildRebuildLayoutImmediate>)
+      .Method("SettingChildContentSizeFitterSetLayoutVertical", Fwd<&H::SettingChildContentSizeFitterSetLayoutVertical>)
+      .Method("GetChildObjectLocalPosition", Fwd<&H::GetChildObjectLocalPosition>)
+      .Method("GetChildObjectPosition", Fwd<&H::GetChildObjectPosition>)
+      .Method("GetChildObjectRectTransformSize", Fwd<&H::GetChildObjectRectTransformSize>);
+
+  // Images and materials.
+  b.Method("SettingChildObjectImageSprite", Fwd<&H::SettingChildObjectImageSprite>)
+      .Method("SettingChildObjectImageNativeSize", Fwd<&H::SettingChildObjectImageNativeSize>)
+      .Method("SettingChildObjectImageFillAmount", Fwd<&H::SettingChildObjectImageFillAmount>)
+      .Method("SettingChildObjectImageColor", Fwd<&H::SettingChildObjectImageColor>)
+      .Method("SettingChildObjectImageAlpha", Fwd<&H::SettingChildObjectImageAlpha>)
+      .Method("SettingChildObjectRawImage", Fwd<&H::SettingChildObjectRawImage>)
+      .Method("SettingChildObjectRawImageNativeSize", Fwd<&H::SettingChildObjectRawImageNativeSize>)
+      .Method("SettingChildObjectRawImageColor", Fwd<&H::SettingChildObjectRawImageColor>)
+      .Method("SettingChildSpriteRenderer", Fwd<&H::SettingChildSpriteRenderer>)
+      .Method("SettingChildObjectImageInstanceSelfMaterial", Fwd<&H::SettingChildObjectImageInstanceSelfMaterial>)
+      .Method("SettingChildObjectMaterial", Fwd<&H::SettingChildObjectMaterial>)
+      .Method("SettingChildObjectImageMaterialSetInt", Fwd<&H::SettingChildObjectImageMaterialSetInt>)
+      .Method("SettingChildObjectImageMaterialSetFloat", Fwd<&H::SettingChildObjectImageMaterialSetFloat>);
+
+  // Text labels and input fields.
+  b.Method("SettingChildObjectRichTextText", Fwd<&H::SettingChildObjectRichTextText>)
+      .Method("SettingChildObjectRichTextFontSize", Fwd<&H::SettingChildObjectRichTextFontSize>)
+      .Method("SettingChildObjectRichTextColor", Fwd<&H::SettingChildObjectRichTextColor>)
+      .Method("SettingChildObjectRichTextAlpha", Fwd<&H::SettingChildObjectRichTextAlpha>)
+      .Method("GetRichTextCharacterCount", Fwd<&H::GetRichTextCharacterCount>)
+      .Method("SettingChildObjectRichTextInputText", Fwd<&H::SettingChildObjectRichTextInputText>);
+
+  // Toggles, sliders, dropdowns and animations.
+  b.Method("SettingChildObjectToggleIsOn", Fwd<&H::SettingChildObjectToggleIsOn>)
+      .Method("SettingChildSliderMaxValue", Fwd<&H::SettingChildSliderMaxValue>)
+      .Method("SettingRichTextDropDownOptions", Fwd<&H::SettingRichTextDropDownOptions>)
+      .Method("SettingRichTextDropDownOptionsByArray", Fwd<&H::SettingRichTextDropDownOptionsByArray>)
+      .Method("ClearRichTextDropDownOptions", Fwd<&H::ClearRichTextDropDownOptions>)
+      .Method("SettingRichTextDropDownOptionsByIndex", Fwd<&H::SettingRichTextDropDownOptionsByIndex>)
+      .Method("SettingChildObjectAnimationPlay", Fwd<&H::SettingChildObjectAnimationPlay>);
+}
+
+}  // namespace Brackenly::UI
