@@ -11,6 +11,7 @@
 #include "game/localization/xml_localization_helper.h"
 #include "game/sdk/sdk_bridge.h"
 #include "game/luahost/register_luahost_components.h"
+#include "game/procedures/register_procedures.h"
 
 namespace Brackenly {
 
@@ -26,6 +27,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });
   framework::LocalizationComponent::RegisterReaderType("XmlLocalizationHelper",
                                                        [] { return std::make_unique<XmlLocalizationHelper>(); });
+  RegisterProcedureTypes();
 }
 
 }  // namespace Brackenly

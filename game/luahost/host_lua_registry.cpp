@@ -2,6 +2,7 @@
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/localization/localization_extension_lua.h"
+#include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
@@ -21,6 +22,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
   RegisterLuaDataTableHelperLua(L);
+  RegisterLuaLocalizationHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);

@@ -14,6 +14,7 @@
 #include "framework/components/framework_component.h"
 #include "game/luahost/lua_helper_slot.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "lua/binding/lua_env.h"
 #include "lua/binding/lua_ref.h"
@@ -49,6 +50,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // first use (throws framework::FrameworkException naming a missing child).
   LuaLooperHelper* GetLuaLooperHelper() { return mLuaLooperHelper.Get(*this); }
   LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
+  LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
 
   // Once only: initialises the data-table helper.
   void StartUpLuaDataTableHelper();
@@ -81,7 +83,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Every helper slot in registry order (shutdown runs in this order). A
   // helper joins the registry with its slot field below, its property above,
   // its entry here and its property line in lua_component_lua.cpp.
-  auto CachedHelpers() { return std::tie(mLuaLooperHelper, mLuaDataTableHelper); }
+  auto CachedHelpers() { return std::tie(mLuaLooperHelper, mLuaDataTableHelper, mLuaLocalizationHelper); }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
   const std::vector<std::uint8_t>* ReadEditorFile(const std::string& assetName, const std::string& path, int& length);
@@ -94,6 +96,7 @@ class LuaComponent final : public framework::FrameworkComponent {
 
   LuaHelperSlot<LuaLooperHelper> mLuaLooperHelper{"LuaLooperHelper"};
   LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
+  LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
 
   bool mIsStartLuaFramework = false;
   [[maybe_unused]] bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

@@ -21,6 +21,7 @@ void BindLuaComponent(lua_State* L) {
       // Helper registry, in registry order; a later helper adds its line here.
       .Property("GetLuaLooperHelper", &LuaComponent::GetLuaLooperHelper)
       .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
+      .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }
 

@@ -20,7 +20,8 @@ inline constexpr const char* kHostTemplate = R"({
   "name": "LuaComponent",
   "components": [ { "type": "LuaComponent" } ],
   "children": [ { "name": "LuaLooperHelper", "components": [ { "type": "LuaLooperHelper" } ] },
-                { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] } ] })";
+                { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] },
+                { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:
