@@ -3,7 +3,9 @@
 namespace Brackenly {
 namespace {
 
-// Held here until the UI manager takes them over.
+// The build has no UI manager yet: the main assets are held here, no form
+// exists that could be re-fonted and no native dialog is ever shown. The UI
+// manager takes these over when it joins.
 std::shared_ptr<engine::FontAsset> g_MainFont;
 std::shared_ptr<engine::SpriteAtlas> g_MainSprite;
 
