@@ -13,6 +13,8 @@
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
 #include "framework/components/sound_component.h"
+#include "framework/components/ui_component.h"
+#include "framework/ui/ui_form_logic.h"
 #include "framework/components/web_request_component.h"
 
 namespace framework {
@@ -36,6 +38,9 @@ void RegisterFrameworkComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(SceneComponent::TypeInfo());
   types.Register(SettingComponent::TypeInfo());
   types.Register(SoundComponent::TypeInfo());
+  types.Register(UIComponent::TypeInfo());
+  types.Register(UIFormLogic::TypeInfo());
+  types.Register(UIForm::TypeInfo());
   types.Register(WebRequestComponent::TypeInfo());
 }
 

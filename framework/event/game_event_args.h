@@ -1,6 +1,10 @@
 // Base of every event the event pool delivers.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
+#include "framework/event/event_id.h"
 #include "framework/pool/reference.h"
 
 namespace framework {

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <any>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "framework/event/event_id.h"
 #include "framework/event/game_event_args.h"

@@ -50,6 +50,7 @@ void GameEntry::InitBuiltinComponents() {
   s_Scene.Fill();
   s_Setting.Fill();
   s_Sound.Fill();
+  s_UI.Fill();
   s_WebRequest.Fill();
 }
 
@@ -130,6 +131,7 @@ void GameEntry::ResetForTests() {
   s_Scene.Reset();
   s_Setting.Reset();
   s_Sound.Reset();
+  s_UI.Reset();
   s_WebRequest.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();

@@ -23,6 +23,7 @@
 #include "framework/components/setting_component.h"
 #include "framework/components/small_manager_components.h"
 #include "framework/components/sound_component.h"
+#include "framework/components/ui_component.h"
 #include "framework/components/web_request_component.h"
 #include "framework/registry/component_registry.h"
 
@@ -75,6 +76,7 @@ class GameEntry final : public engine::Component {
   static framework::SceneComponent* Scene() { return s_Scene.Get(); }
   static framework::SettingComponent* Setting() { return s_Setting.Get(); }
   static framework::SoundComponent* Sound() { return s_Sound.Get(); }
+  static framework::UIComponent* UI() { return s_UI.Get(); }
   static framework::WebRequestComponent* WebRequest() { return s_WebRequest.Get(); }
 
   // Game components.
@@ -126,6 +128,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::SceneComponent> s_Scene;
   static inline RegistrySlot<framework::SettingComponent> s_Setting;
   static inline RegistrySlot<framework::SoundComponent> s_Sound;
+  static inline RegistrySlot<framework::UIComponent> s_UI;
   static inline RegistrySlot<framework::WebRequestComponent> s_WebRequest;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;

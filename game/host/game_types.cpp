@@ -9,9 +9,10 @@
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
-#include "game/sdk/sdk_bridge.h"
 #include "game/luahost/register_luahost_components.h"
 #include "game/procedures/register_procedures.h"
+#include "game/sdk/sdk_bridge.h"
+#include "game/ui/register_ui_components.h"
 
 namespace Brackenly {
 
@@ -22,6 +23,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   types.Register(SDKBridge::TypeInfo());
   RegisterLuaHostComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
+  UI::RegisterUIComponentTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });

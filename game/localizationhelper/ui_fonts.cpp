@@ -1,34 +1,34 @@
 #include "game/localizationhelper/ui_fonts.h"
 
+#include "framework/ui/ui_form.h"
+#include "framework/ui/ui_form_logic.h"
+#include "game/entry/game_entry.h"
+#include "game/ui/ugui_form.h"
+#include "game/ui/ui_extension.h"
+
 namespace Brackenly {
-namespace {
-
-// The build has no UI manager yet: the main assets are held here, no form
-// exists that could be re-fonted and no native dialog is ever shown. The UI
-// manager takes these over when it joins.
-std::shared_ptr<engine::FontAsset> g_MainFont;
-std::shared_ptr<engine::SpriteAtlas> g_MainSprite;
-
-}  // namespace
 
 void UiFonts::SetMainRichTextFont(const std::shared_ptr<engine::Asset>& asset) {
-  if (auto font = std::dynamic_pointer_cast<engine::FontAsset>(asset)) g_MainFont = std::move(font);
+  UI::UGuiForm::SetMainRichTextFont(std::dynamic_pointer_cast<engine::FontAsset>(asset));
 }
 
 void UiFonts::SetMainRichTextSprite(const std::shared_ptr<engine::Asset>& asset) {
-  if (auto sheet = std::dynamic_pointer_cast<engine::SpriteAtlas>(asset)) g_MainSprite = std::move(sheet);
+  UI::UGuiForm::SetMainRichTextSprite(std::dynamic_pointer_cast<engine::SpriteAtlas>(asset));
 }
 
-std::shared_ptr<engine::FontAsset> UiFonts::MainRichTextFont() { return g_MainFont; }
-std::shared_ptr<engine::SpriteAtlas> UiFonts::MainRichTextSprite() { return g_MainSprite; }
+std::shared_ptr<engine::FontAsset> UiFonts::MainRichTextFont() { return UI::UGuiForm::MainRichTextFontAsset(); }
+std::shared_ptr<engine::SpriteAtlas> UiFonts::MainRichTextSprite() { return UI::UGuiForm::MainRichTextSpriteAsset(); }
 
-void UiFonts::ChangeRichTextFontOfOpenForms() {}
-
-void UiFonts::CloseNativeDialog() {}
-
-void UiFonts::ResetForTests() {
-  g_MainFont.reset();
-  g_MainSprite.reset();
+void UiFonts::ChangeRichTextFontOfOpenForms() {
+  framework::UIComponent* ui = GameEntry::UI();
+  if (!ui) return;
+  for (framework::UIForm* form : ui->GetAllLoadedUIForms()) {
+    if (framework::UIFormLogic* logic = form->Logic()) logic->ChangeRichTextFont();
+  }
 }
+
+void UiFonts::CloseNativeDialog() { UI::UIExtension::CloseNativeDialog(); }
+
+void UiFonts::ResetForTests() { UI::UGuiForm::ResetMainRichTextAssetsForTests(); }
 
 }  // namespace Brackenly

@@ -10,6 +10,7 @@
 #include "framework/components/download_component.h"
 #include "framework/components/entity_component.h"
 #include "framework/components/network_component.h"
+#include "framework/components/ui_component.h"
 #include "framework/components/web_request_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
@@ -180,6 +181,7 @@ void BindSmallManagers(lua_State* L) {
   lua::ClassBuilder<EntityComponent>(L, "Brackenly.EntityComponent").Base<engine::Component>();
   lua::ClassBuilder<NetworkComponent>(L, "Brackenly.NetworkComponent").Base<engine::Component>();
   lua::ClassBuilder<WebRequestComponent>(L, "Brackenly.WebRequestComponent").Base<engine::Component>();
+  lua::ClassBuilder<UIComponent>(L, "Brackenly.UIComponent").Base<engine::Component>();
   lua::ClassBuilder<SceneComponent>(L, "Brackenly.SceneComponent")
       .Base<engine::Component>()
       .Method("SceneIsLoaded", [](const SceneComponent& c, const std::string& name) {

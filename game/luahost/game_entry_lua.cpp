@@ -27,6 +27,7 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("Scene", &GameEntry::Scene)
       .StaticProperty("Setting", &GameEntry::Setting)
       .StaticProperty("Sound", &GameEntry::Sound)
+      .StaticProperty("UI", &GameEntry::UI)
       .StaticProperty("WebRequest", &GameEntry::WebRequest)
       .StaticProperty("BuiltinData", &GameEntry::BuiltinData)
       .StaticProperty("LuaMgr", &GameEntry::LuaMgr)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
@@ -82,7 +83,14 @@ class RunnerTest : public ::testing::Test {
   TempDir m_Persistent;
 };
 
-TEST_F(RunnerTest, BuiltinBootSceneRuns) { EXPECT_EQ(Run(""), 0); }
+// The built-in boot scene names the demo's built-in form templates.
+TEST_F(RunnerTest, BuiltinBootSceneRuns) {
+  const char* source = std::getenv("BRK_SOURCE_DIR");  // set by CTest
+  ASSERT_NE(source, nullptr);
+  std::filesystem::copy(std::filesystem::path(source) / "demo/assets", m_Assets.Path(),
+                        std::filesystem::copy_options::recursive);
+  EXPECT_EQ(Run(""), 0);
+}
 
 TEST_F(RunnerTest, SettingsPersistAcrossTwoRuns) {
   std::string scene = std::string(R"({"name": "Root", "components": [)") + kManagers +

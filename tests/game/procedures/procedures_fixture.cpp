@@ -89,6 +89,8 @@ void ProceduresTest::Boot(const BootOptions& options) {
                             (options.EditorResourceMode ? "true" : "false") + R"(, "editorLanguage": )" +
                             std::to_string(options.EditorLanguage) + R"( },
       { "type": "EventComponent" }, { "type": "ResourceComponent" }, { "type": "DataTableComponent" },
+      { "type": "UIComponent", "uiFormHelperTypeName": "UGuiFormHelper", "uiGroupHelperTypeName": "UGuiGroupHelper",
+        "uiGroupNames": ["Default", "Item", "Dialog"], "uiGroupDepths": [0, 1, 2] },
       { "type": "SettingComponent" },
       { "type": "SoundComponent", "soundGroupNames": ["Music", "Sound", "UISound"] },
       { "type": "LocalizationComponent", "localizationHelperTypeName": "CSVLocalizationHelper" },
