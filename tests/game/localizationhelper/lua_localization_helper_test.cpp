@@ -11,6 +11,9 @@
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_component.h"
 #include "game/procedures/procedure_lua.h"
+#include "framework/ui/ui_form.h"
+#include "engine/ui/rich_text_label.h"
+#include "game/ui/ugui_form.h"
 #include "game/localizationhelper/ui_fonts.h"
 #include "tests/game/procedures/procedures_fixture.h"
 
@@ -41,10 +44,20 @@ std::string Records(const std::vector<std::pair<std::int32_t, std::string>>& ent
   return out;
 }
 
+// A form logic as a script's form would be.
+class FontProbeForm final : public UI::UGuiForm {
+ public:
+  const char* TypeName() const override { return "FontProbeForm"; }
+  static engine::ComponentTypeInfo TypeInfo() {
+    return engine::DescribeComponent<FontProbeForm>("FontProbeForm", {}, "UGuiForm");
+  }
+};
+
 class LuaLocalizationHelperTest : public ProceduresTest {
  protected:
   void SetUp() override {
     ProceduresTest::SetUp();
+    m_World->Types().Register(FontProbeForm::TypeInfo());
     CopyDemoAssets();
     WriteDictionary("English", "Story1", {{5001, "A story begins."}});
     Boot();
@@ -140,6 +153,29 @@ TEST_F(LuaLocalizationHelperTest, SwitchToRussianStoresFontsAndLoadsInOrder) {
             "Assets/GameMain/FontRichText/Russian/Russian_SDF_512.asset");
   EXPECT_THAT(List("loaded"), ElementsAre(Asset("Russian", "Default"), Asset("Russian", "Story1")));
   EXPECT_EQ(Localization().GetString("5001"), "Istoriya");
+}
+
+TEST_F(LuaLocalizationHelperTest, SwitchReFontsOpenForms) {
+  WriteDictionary("Russian", "Default", {{1001, "Dobro pozhalovat"}});
+  const std::string asset = "Assets/GameMain/Templates/UI/UIPanel/Probe.template";
+  framework::test::WriteFile(AssetRoot() / asset, R"({"name": "Probe", "rect": {},
+      "components": [ { "type": "Canvas" }, { "type": "FontProbeForm" } ],
+      "children": [ { "name": "Label", "components": [ { "type": "RichTextLabel" } ] } ] })");
+  framework::UIComponent& ui = *GameEntry::UI();
+  ui.OpenUIForm(asset, "Default");
+  Step(3);
+  framework::UIForm* opened = ui.GetUIForm(asset);
+  ASSERT_NE(opened, nullptr);
+  auto* form = dynamic_cast<UI::UGuiForm*>(opened->Logic());
+  ASSERT_NE(form, nullptr);
+  auto* label = form->GetSceneObject()->GetComponentInChildren<engine::RichTextLabel>(true);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(label->GetFont(), nullptr);
+  EXPECT_THAT(label->GetFont()->GetName(), HasSubstr("English_SDF_512"));
+  Run(R"(helper:SetLocalizationLanguage(39, "Story1"))");
+  Step(3);
+  ASSERT_NE(label->GetFont(), nullptr);
+  EXPECT_THAT(label->GetFont()->GetName(), HasSubstr("Russian_SDF_512"));
 }
 
 TEST_F(LuaLocalizationHelperTest, SameLanguageDoesNothingAndBadNumbersAreErrors) {

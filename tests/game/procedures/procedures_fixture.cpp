@@ -70,6 +70,8 @@ void ProceduresTest::CopyDemoAssets(bool withOptionalTables) {
   Copy(built / "Localization", target / "Localization");
   Copy(source / "FontRichText", target / "FontRichText");
   Copy(source / "Templates/Component/LuaComponent.template", target / "Templates/Component/LuaComponent.template");
+  Copy(source / "Templates/UI", target / "Templates/UI");
+  Copy(source / "Fonts", target / "Fonts");
   framework::test::WriteFile(target / "Lua/Base/LuaLaunch.lua.bytes",
                              "function InitLuaFramework() started = (started or 0) + 1 end\n");
 }
