@@ -4,6 +4,8 @@
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
+#include "game/playerprefs/wrap_lua_player_prefs_helper.h"
+#include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
 #include "game/utility/utility_lua.h"
@@ -21,7 +23,9 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterSoundExtensionLua(L);
   BindBuiltinData(L);
   BindLuaLooperHelper(L);
+  RegisterLuaSceneHelperLua(L);
   RegisterLuaDataTableHelperLua(L);
+  RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
@@ -57,6 +61,20 @@ constexpr const char* kHostNotes = R"(
   beat is logged with its traceback; the beats keep running.
 - Host objects are weak: `Engine.IsValid(obj)` is false once destroyed, and
   using a destroyed one raises an error.
+- Saved game: `GetLuaPlayerPrefsHelper:Initialize(maxFileCount, maxBlockCount)`
+  opens the container "PlayerPrefs_PB_2048.dat" in the persistent folder
+  (docs/formats/filesystem.md), or creates it with those capacities. Records
+  are Lua strings (zero bytes kept); `SaveData` replaces a record atomically.
+  On a closed store (before `Initialize`, without a file-system component,
+  after `Shutdown`) record operations raise "LuaPlayerPrefsHelper.<operation>
+  of record '<name>' failed: <why>."; writes beyond the capacities raise the
+  container's "Failed to write file ..." error and keep the old record. A
+  damaged container is kept aside as "<file>.corrupt-<UTC time>" (logged with
+  both paths) and the game goes on with an empty store.
+- Scenes: `LuaMgr:StartLuaSceneHelper()` (once) subscribes the scene helper;
+  `LoadScene(id)` / `UnLoadScene(id)` take the id of a row of the default
+  `DRScene` table (an id without a row does nothing) and the four callbacks
+  of `LuaSetInit` receive that id, whatever the outcome's message.
 
 This file is generated: `BRK_UPDATE_LUA_API=1 ctest --test-dir <build folder>
 -R game_luahost_test` rewrites it after a registration changes.

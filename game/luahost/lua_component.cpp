@@ -178,6 +178,12 @@ void LuaComponent::Update() {
   }
 }
 
+void LuaComponent::StartLuaSceneHelper() {
+  if (mIsStartLuaScene) return;
+  GetLuaSceneHelper()->Initialize();
+  mIsStartLuaScene = true;
+}
+
 void LuaComponent::StartUpLuaDataTableHelper() {
   if (mIsStartLuaDataTable) return;
   GetLuaDataTableHelper()->Initialize();

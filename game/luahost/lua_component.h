@@ -16,6 +16,8 @@
 #include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
+#include "game/playerprefs/lua_player_prefs_helper.h"
+#include "game/scenehelper/lua_scene_helper.h"
 #include "lua/binding/lua_env.h"
 #include "lua/binding/lua_ref.h"
 
@@ -49,9 +51,13 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Helper registry: the helper on the child of the same name, looked up on
   // first use (throws framework::FrameworkException naming a missing child).
   LuaLooperHelper* GetLuaLooperHelper() { return mLuaLooperHelper.Get(*this); }
+  LuaSceneHelper* GetLuaSceneHelper() { return mLuaSceneHelper.Get(*this); }
   LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
+  LuaPlayerPrefsHelper* GetLuaPlayerPrefsHelper() { return mLuaPlayerPrefsHelper.Get(*this); }
   LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
 
+  // Once only: initialises the scene helper.
+  void StartLuaSceneHelper();
   // Once only: initialises the data-table helper.
   void StartUpLuaDataTableHelper();
 
@@ -83,7 +89,10 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Every helper slot in registry order (shutdown runs in this order). A
   // helper joins the registry with its slot field below, its property above,
   // its entry here and its property line in lua_component_lua.cpp.
-  auto CachedHelpers() { return std::tie(mLuaLooperHelper, mLuaDataTableHelper, mLuaLocalizationHelper); }
+  auto CachedHelpers() {
+    return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
+                    mLuaLocalizationHelper);
+  }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
   const std::vector<std::uint8_t>* ReadEditorFile(const std::string& assetName, const std::string& path, int& length);
@@ -95,11 +104,13 @@ class LuaComponent final : public framework::FrameworkComponent {
   std::vector<std::uint8_t> m_CachedBytes;
 
   LuaHelperSlot<LuaLooperHelper> mLuaLooperHelper{"LuaLooperHelper"};
+  LuaHelperSlot<LuaSceneHelper> mLuaSceneHelper{"LuaSceneHelper"};
   LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
+  LuaHelperSlot<LuaPlayerPrefsHelper> mLuaPlayerPrefsHelper{"LuaPlayerPrefsHelper"};
   LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
 
   bool mIsStartLuaFramework = false;
-  [[maybe_unused]] bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper
+  bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper
   bool mIsStartLuaDataTable = false;  // guard of StartUpLuaDataTableHelper
   bool m_Starting = false;  // StartUpLuaFramework under way: a nested call from the launch module does nothing
 };

@@ -20,8 +20,11 @@ void BindLuaComponent(lua_State* L) {
       .Method("CallFunction", &LuaComponent::CallFunction)
       // Helper registry, in registry order; a later helper adds its line here.
       .Property("GetLuaLooperHelper", &LuaComponent::GetLuaLooperHelper)
+      .Property("GetLuaSceneHelper", &LuaComponent::GetLuaSceneHelper)
       .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
+      .Property("GetLuaPlayerPrefsHelper", &LuaComponent::GetLuaPlayerPrefsHelper)
       .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
+      .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }
 

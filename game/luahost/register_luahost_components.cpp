@@ -3,12 +3,16 @@
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_component.h"
 #include "game/luahost/lua_looper_helper.h"
+#include "game/playerprefs/lua_player_prefs_helper.h"
+#include "game/scenehelper/lua_scene_helper.h"
 
 namespace Brackenly {
 
 void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(LuaComponent::TypeInfo());
   types.Register(LuaLooperHelper::TypeInfo());
+  types.Register(LuaSceneHelper::TypeInfo());
+  types.Register(LuaPlayerPrefsHelper::TypeInfo());
   types.Register(LuaLocalizationHelper::TypeInfo());
 }
 

@@ -20,7 +20,9 @@ inline constexpr const char* kHostTemplate = R"({
   "name": "LuaComponent",
   "components": [ { "type": "LuaComponent" } ],
   "children": [ { "name": "LuaLooperHelper", "components": [ { "type": "LuaLooperHelper" } ] },
+                { "name": "LuaSceneHelper", "components": [ { "type": "LuaSceneHelper" } ] },
                 { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] },
+                { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] },
                 { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
