@@ -191,6 +191,16 @@ TEST_F(LuaLocalizationHelperTest, SameLanguageDoesNothingAndBadNumbersAreErrors)
   }
 }
 
+TEST_F(LuaLocalizationHelperTest, ShutdownDropsTheCallbacks) {
+  Run(R"(helper:Shutdown()
+         helper:RemoveAllDictionary()
+         helper:LoadDictionary("Default"))");
+  Step(3);
+  EXPECT_TRUE(List("loaded").empty());
+  EXPECT_TRUE(Localization().HasRawString("1001"));  // the dictionary itself still loads
+  EXPECT_FALSE(Helper().CurLoadDictionaryName().has_value());
+}
+
 TEST_F(LuaLocalizationHelperTest, MissingFontLoadsNoDictionary) {
   std::filesystem::remove_all(AssetRoot() / "Assets/GameMain/FontRichText/German");
   Run(R"(helper:SetLocalizationLanguage(20, "Story1"))");
