@@ -74,6 +74,12 @@ class ResourceManager {
   // The whole file; throws like LoadBinaryFromFileSystem.
   std::string ReadAllBytes(const std::string& binaryAssetName) const;
 
+  // The language variant of variant assets ("zh-cn", "en-us"). Loose asset
+  // folders carry no variants, so every name still reads its one file; the
+  // choice is kept for asset packs and for whoever asks.
+  void SetCurrentVariant(std::string variant) { m_CurrentVariant = std::move(variant); }
+  const std::string& CurrentVariant() const { return m_CurrentVariant; }
+
   // Delivers the loads requested before this call.
   void Update(float elapseSeconds, float realElapseSeconds);
   // Drops waiting loads without calling back and forgets every loaded asset.
@@ -119,6 +125,7 @@ class ResourceManager {
   const AssetDecoder* FindDecoder(const std::string& assetName) const;
 
   std::filesystem::path m_Root;
+  std::string m_CurrentVariant;
   std::vector<std::pair<std::string, AssetDecoder>> m_Decoders;
   std::unordered_map<std::string, LoadedAsset> m_Loaded;           // by asset name
   std::unordered_map<const engine::Asset*, std::string> m_NameOf;  // asset -> its key in m_Loaded

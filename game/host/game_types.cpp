@@ -10,6 +10,7 @@
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
 #include "game/luahost/register_luahost_components.h"
+#include "game/procedures/register_procedures.h"
 #include "game/sdk/sdk_bridge.h"
 #include "game/ui/lua/lua_ugui_form.h"
 #include "game/ui/register_ui_components.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });
   framework::LocalizationComponent::RegisterReaderType("XmlLocalizationHelper",
                                                        [] { return std::make_unique<XmlLocalizationHelper>(); });
+  RegisterProcedureTypes();
 }
 
 }  // namespace Brackenly

@@ -2,6 +2,7 @@
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/localization/localization_extension_lua.h"
+#include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/playerprefs/wrap_lua_player_prefs_helper.h"
 #include "game/scenehelper/wrap_lua_scene_helper.h"
@@ -27,6 +28,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaSceneHelperLua(L);
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
+  RegisterLuaLocalizationHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);

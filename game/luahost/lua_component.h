@@ -14,6 +14,7 @@
 #include "framework/components/framework_component.h"
 #include "game/luahost/lua_helper_slot.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
@@ -53,6 +54,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaSceneHelper* GetLuaSceneHelper() { return mLuaSceneHelper.Get(*this); }
   LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
   LuaPlayerPrefsHelper* GetLuaPlayerPrefsHelper() { return mLuaPlayerPrefsHelper.Get(*this); }
+  LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -88,7 +90,8 @@ class LuaComponent final : public framework::FrameworkComponent {
   // helper joins the registry with its slot field below, its property above,
   // its entry here and its property line in lua_component_lua.cpp.
   auto CachedHelpers() {
-    return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper);
+    return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
+                    mLuaLocalizationHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -104,6 +107,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<LuaSceneHelper> mLuaSceneHelper{"LuaSceneHelper"};
   LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
   LuaHelperSlot<LuaPlayerPrefsHelper> mLuaPlayerPrefsHelper{"LuaPlayerPrefsHelper"};
+  LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

@@ -23,6 +23,7 @@ void BindLuaComponent(lua_State* L) {
       .Property("GetLuaSceneHelper", &LuaComponent::GetLuaSceneHelper)
       .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
       .Property("GetLuaPlayerPrefsHelper", &LuaComponent::GetLuaPlayerPrefsHelper)
+      .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }

@@ -1,5 +1,6 @@
 #include "game/luahost/register_luahost_components.h"
 
+#include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_component.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
@@ -12,6 +13,7 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(LuaLooperHelper::TypeInfo());
   types.Register(LuaSceneHelper::TypeInfo());
   types.Register(LuaPlayerPrefsHelper::TypeInfo());
+  types.Register(LuaLocalizationHelper::TypeInfo());
 }
 
 }  // namespace Brackenly

@@ -1,5 +1,6 @@
 #include "apps/brackenly/runner.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -143,6 +144,37 @@ TEST_F(RunnerTest, UnknownProcedureIsFatal) {
         "entranceProcedureTypeName": "ProcedureNowhere" } ], "children": [ { "name": "Customs" } ] })";
   EXPECT_EQ(Run(scene), 1);
   EXPECT_TRUE(Logged(log, "ProcedureNowhere", "procedure"));
+}
+
+// The bundled demo as the build made it: start-up into Lua, the first
+// screen, and the scripted end well before the frame limit.
+TEST_F(RunnerTest, DemoStartsIntoLuaAndEndsByItself) {
+  const char* binary = std::getenv("BRK_BINARY_DIR");
+  ASSERT_NE(binary, nullptr) << "run through ctest (BRK_BINARY_DIR names the build tree)";
+  runner::RunOptions options;
+  options.AssetRoot = std::filesystem::path(binary) / "demo/assets";
+  options.PersistentDataPath = m_Persistent.Path() / "demo";
+  options.Frames = 2000;
+  options.FixedDelta = 0.02;
+  std::string runs[2];
+  for (std::string& out : runs) {
+    LogCapture log;
+    ::testing::internal::CaptureStdout();
+    const int status = runner::RunGame(options);
+    fflush(stdout);
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  }
+  using ::testing::HasSubstr;
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] InitLuaFramework"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] run #1 on this device"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] title: Welcome to Brackenly!"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] data tables: 9 loaded, 0 failed"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] UI sound 1 (click) started"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] quitting after frame"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] DestroyLuaFramework"));
+  EXPECT_THAT(runs[1], HasSubstr("[LuaLaunch] run #2 on this device"));  // the record survived the restart
 }
 
 TEST_F(RunnerTest, AssetRootMustBeAFolder) {

@@ -22,7 +22,8 @@ inline constexpr const char* kHostTemplate = R"({
   "children": [ { "name": "LuaLooperHelper", "components": [ { "type": "LuaLooperHelper" } ] },
                 { "name": "LuaSceneHelper", "components": [ { "type": "LuaSceneHelper" } ] },
                 { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] },
-                { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] } ] })";
+                { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] },
+                { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:

@@ -1,0 +1,68 @@
+// Loads what the host needs before the scripts take over: the presentation
+// data tables, the default dictionary, the language's main UI font and the
+// emoji sheet, and the Lua host itself. Leaves for ProcedureLua once every
+// load has succeeded and the host exists; a failed load keeps it waiting
+// (and is logged, naming the asset).
+#pragma once
+
+#include <array>
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/event/event_pool.h"
+#include "game/procedures/procedure_base.h"
+
+namespace Brackenly {
+
+class ProcedurePreload final : public ProcedureBase {
+ public:
+  // The presentation tables, loaded from "Base" in this order.
+  static constexpr std::array<std::string_view, 6> DataTableNames = {"Music",  "UISound",        "UIForm",
+                                                                     "Model",  "SelectRoleInfo", "RoleHeadInfo"};
+  // Loaded with them when the asset root has their assets (the scene and
+  // system-sound rows the scripts' helpers read).
+  static constexpr std::array<std::string_view, 2> OptionalDataTableNames = {"Scene", "SystemSound"};
+  static constexpr const char* RichTextFontAssetKey = "RichTextFontAsset.{0}";
+  static constexpr const char* RichTextEmojiKey = "RichTextEmoji.{0}";
+
+  bool UseNativeDialog() const override { return true; }
+
+  // Load key -> done, for this visit.
+  const std::map<std::string, bool>& LoadedFlags() const { return m_LoadedFlag; }
+
+ protected:
+  void OnEnter(ProcedureOwner& procedureOwner) override;
+  void OnUpdate(ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) override;
+  void OnLeave(ProcedureOwner& procedureOwner, bool isShutdown) override;
+
+ private:
+  void PreloadResources();
+  void LoadDataTable(std::string_view dataTableName);
+  void LoadDictionary(std::string_view dictionaryName);
+  void LoadFont(std::string_view fontName);
+  void LoadEmoji(std::string_view emojiName);
+  void Subscribe();
+  void Unsubscribe();
+  bool IsOurs(const std::any& userData) const;
+  // Marks a key of this visit done; other keys are not ours to add.
+  void SetLoaded(const std::string& key);
+
+  void OnLoadDataTableSuccess(const framework::GameEventArgs& e);
+  void OnLoadDataTableFailure(const framework::GameEventArgs& e);
+  void OnLoadDictionarySuccess(const framework::GameEventArgs& e);
+  void OnLoadDictionaryFailure(const framework::GameEventArgs& e);
+
+  std::map<std::string, bool> m_LoadedFlag;
+  // Subscriptions on the event pool of this visit: (event id, token).
+  std::vector<std::pair<int, framework::EventToken>> m_Subscriptions;
+  bool m_WaitingForHostLogged = false;
+  // Asset callbacks hold this weakly: a load delivered after the procedures
+  // are gone does nothing.
+  std::shared_ptr<int> m_Life = std::make_shared<int>(0);
+};
+
+}  // namespace Brackenly

@@ -1,0 +1,28 @@
+#include "game/procedures/register_procedures.h"
+
+#include <memory>
+
+#include "framework/components/procedure_component.h"
+#include "game/procedures/procedure_launch.h"
+#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_preload.h"
+#include "game/procedures/procedure_splash.h"
+
+namespace Brackenly {
+namespace {
+
+template <class TProcedure>
+void Register(const char* name) {
+  framework::ProcedureComponent::RegisterProcedureType(name, [] { return std::make_unique<TProcedure>(); });
+}
+
+}  // namespace
+
+void RegisterProcedureTypes() {
+  Register<ProcedureLaunch>("ProcedureLaunch");
+  Register<ProcedureSplash>("ProcedureSplash");
+  Register<ProcedurePreload>("ProcedurePreload");
+  Register<ProcedureLua>("ProcedureLua");
+}
+
+}  // namespace Brackenly
