@@ -34,6 +34,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterUtilityLua(L);
   UI::BindLuaUGuiHelper(L);
   UI::BindLuaUGuiForm(L);
+  UI::BindUIExtension(L);
   BindGameEntry(L);
 }
 

@@ -23,4 +23,8 @@ void BindLuaUGuiHelper(lua_State* L);
 // Brackenly.LuaUGuiForm (after BindLuaUGuiHelper).
 void BindLuaUGuiForm(lua_State* L);
 
+// wrap_ui_extension.cpp: Brackenly.UIExtension (after BindLuaUGuiForm and
+// Brackenly.UIComponent).
+void BindUIExtension(lua_State* L);
+
 }  // namespace Brackenly::UI

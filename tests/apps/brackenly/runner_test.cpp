@@ -172,6 +172,8 @@ TEST_F(RunnerTest, DemoStartsIntoLuaAndEndsByItself) {
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] title: Welcome to Brackenly!"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] data tables: 9 loaded, 0 failed"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] UI sound 1 (click) started"));
+  // the main view is a Lua-scripted form opened by form id, its labels set through the UI helper
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] main form open (serial id 1, object 'DemoMainForm(Clone)'): title of 21 characters"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] quitting after frame"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] DestroyLuaFramework"));
   EXPECT_THAT(runs[1], HasSubstr("[LuaLaunch] run #2 on this device"));  // the record survived the restart
