@@ -1,34 +1,19 @@
 #include "framework/entity/entity_events.h"
 
-#include <initializer_list>
-
 #include "framework/entity/entity.h"
+#include "framework/event/event_id.h"
 #include "framework/pool/reference_pool.h"
 #include "framework/scene/scene_events.h"
 
 namespace framework {
 
-namespace {
-
-constexpr bool AllDistinct(std::initializer_list<int> ids) {
-  for (const int* a = ids.begin(); a != ids.end(); ++a) {
-    for (const int* b = a + 1; b != ids.end(); ++b) {
-      if (*a == *b) return false;
-    }
-  }
-  return true;
-}
-
-// Handlers tell the events apart by id alone; a clash (with each other or
-// with the scene events) must not compile.
-static_assert(AllDistinct({ShowEntitySuccessEventArgs::EventId, ShowEntityFailureEventArgs::EventId,
-                           ShowEntityUpdateEventArgs::EventId, ShowEntityDependencyAssetEventArgs::EventId,
-                           HideEntityCompleteEventArgs::EventId, LoadSceneSuccessEventArgs::EventId,
-                           LoadSceneFailureEventArgs::EventId, LoadSceneUpdateEventArgs::EventId,
-                           LoadSceneDependencyAssetEventArgs::EventId, UnloadSceneSuccessEventArgs::EventId,
-                           UnloadSceneFailureEventArgs::EventId}));
-
-}  // namespace
+// Handlers tell the events apart by id alone; a clash must not compile.
+static_assert(EventIdsAreDistinct({ShowEntitySuccessEventArgs::EventId, ShowEntityFailureEventArgs::EventId,
+                                   ShowEntityUpdateEventArgs::EventId, ShowEntityDependencyAssetEventArgs::EventId,
+                                   HideEntityCompleteEventArgs::EventId, LoadSceneSuccessEventArgs::EventId,
+                                   LoadSceneFailureEventArgs::EventId, LoadSceneUpdateEventArgs::EventId,
+                                   LoadSceneDependencyAssetEventArgs::EventId, UnloadSceneSuccessEventArgs::EventId,
+                                   UnloadSceneFailureEventArgs::EventId}));
 
 void ShowEntitySuccessEventArgs::Clear() {
   EntityId = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace framework {
@@ -16,6 +17,17 @@ constexpr int EventIdOf(std::string_view qualifiedClassName) {
     hash *= 16777619U;
   }
   return static_cast<int>(hash & 0x7FFFFFFFU);
+}
+
+// True when no two ids are equal. Each manager checks its event classes with
+// it at compile time, since handlers tell events apart by id alone.
+constexpr bool EventIdsAreDistinct(std::initializer_list<int> ids) {
+  for (const int* a = ids.begin(); a != ids.end(); ++a) {
+    for (const int* b = a + 1; b != ids.end(); ++b) {
+      if (*a == *b) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace framework

@@ -1,27 +1,14 @@
 #include "framework/network/network_events.h"
 
-#include <initializer_list>
-
+#include "framework/event/event_id.h"
 #include "framework/pool/reference_pool.h"
 
 namespace framework {
 
-namespace {
-
-constexpr bool AllDistinct(std::initializer_list<int> ids) {
-  for (const int* a = ids.begin(); a != ids.end(); ++a) {
-    for (const int* b = a + 1; b != ids.end(); ++b) {
-      if (*a == *b) return false;
-    }
-  }
-  return true;
-}
-
-static_assert(AllDistinct({NetworkConnectedEventArgs::EventId, NetworkClosedEventArgs::EventId,
-                           NetworkMissHeartBeatEventArgs::EventId, NetworkErrorEventArgs::EventId,
-                           NetworkCustomErrorEventArgs::EventId}));
-
-}  // namespace
+// Handlers tell the events apart by id alone; a clash must not compile.
+static_assert(EventIdsAreDistinct({NetworkConnectedEventArgs::EventId, NetworkClosedEventArgs::EventId,
+                                   NetworkMissHeartBeatEventArgs::EventId, NetworkErrorEventArgs::EventId,
+                                   NetworkCustomErrorEventArgs::EventId}));
 
 const char* NetworkErrorCodeName(NetworkErrorCode code) {
   switch (code) {

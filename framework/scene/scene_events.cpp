@@ -1,28 +1,14 @@
 #include "framework/scene/scene_events.h"
 
-#include <initializer_list>
-
+#include "framework/event/event_id.h"
 #include "framework/pool/reference_pool.h"
 
 namespace framework {
 
-namespace {
-
-constexpr bool AllDistinct(std::initializer_list<int> ids) {
-  for (const int* a = ids.begin(); a != ids.end(); ++a) {
-    for (const int* b = a + 1; b != ids.end(); ++b) {
-      if (*a == *b) return false;
-    }
-  }
-  return true;
-}
-
 // Handlers tell the events apart by id alone; a clash must not compile.
-static_assert(AllDistinct({LoadSceneSuccessEventArgs::EventId, LoadSceneFailureEventArgs::EventId,
-                           LoadSceneUpdateEventArgs::EventId, LoadSceneDependencyAssetEventArgs::EventId,
-                           UnloadSceneSuccessEventArgs::EventId, UnloadSceneFailureEventArgs::EventId}));
-
-}  // namespace
+static_assert(EventIdsAreDistinct({LoadSceneSuccessEventArgs::EventId, LoadSceneFailureEventArgs::EventId,
+                                   LoadSceneUpdateEventArgs::EventId, LoadSceneDependencyAssetEventArgs::EventId,
+                                   UnloadSceneSuccessEventArgs::EventId, UnloadSceneFailureEventArgs::EventId}));
 
 void LoadSceneSuccessEventArgs::Clear() {
   SceneAssetName.clear();

@@ -1,27 +1,15 @@
 #include "framework/ui/ui_events.h"
 
-#include <initializer_list>
-
+#include "framework/event/event_id.h"
 #include "framework/pool/reference_pool.h"
 #include "framework/ui/ui_form.h"
 
 namespace framework {
-namespace {
 
-constexpr bool AllDistinct(std::initializer_list<int> ids) {
-  for (const int* a = ids.begin(); a != ids.end(); ++a) {
-    for (const int* b = a + 1; b != ids.end(); ++b) {
-      if (*a == *b) return false;
-    }
-  }
-  return true;
-}
-
-static_assert(AllDistinct({OpenUIFormSuccessEventArgs::EventId, OpenUIFormFailureEventArgs::EventId,
-                           OpenUIFormUpdateEventArgs::EventId, OpenUIFormDependencyAssetEventArgs::EventId,
-                           CloseUIFormCompleteEventArgs::EventId}));
-
-}  // namespace
+// Handlers tell the events apart by id alone; a clash must not compile.
+static_assert(EventIdsAreDistinct({OpenUIFormSuccessEventArgs::EventId, OpenUIFormFailureEventArgs::EventId,
+                                   OpenUIFormUpdateEventArgs::EventId, OpenUIFormDependencyAssetEventArgs::EventId,
+                                   CloseUIFormCompleteEventArgs::EventId}));
 
 void UIFormRequest::Reset() { *this = UIFormRequest(); }
 
