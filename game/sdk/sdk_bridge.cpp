@@ -35,11 +35,6 @@ constexpr std::array<SDKBridge::FunctionTypeName, 18> kFunctionTypes{{
     {"SwitchAccount", FT::SwitchAccount},
 }};
 
-// The scripts' numbers and the ones the native side writes must never drift.
-static_assert(static_cast<int>(FT::SwitchAccount) == static_cast<int>(engine::SdkFunctionType::SwitchAccount));
-static_assert(static_cast<int>(FT::PayCallBack) == static_cast<int>(engine::SdkFunctionType::PayCallBack));
-static_assert(static_cast<int>(FT::VIDEOCOMPLETE) == static_cast<int>(engine::SdkFunctionType::VIDEOCOMPLETE));
-
 const char* KindOf(const engine::PlatformResult& result) {
   if (std::holds_alternative<bool>(result)) return "a boolean";
   if (std::holds_alternative<std::string>(result)) return "a String";

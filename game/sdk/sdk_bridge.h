@@ -21,28 +21,10 @@ namespace Brackenly {
 
 class SDKBridge final : public framework::FrameworkComponent {
  public:
-  // Kinds of SDK results: the "type" field of the result texts. The bridge
-  // itself never reads them; they are published for the scripts.
-  enum class FunctionType : std::int32_t {
-    NONE = 0,
-    INIT = 1,
-    LOGIN = 2,
-    RemainingTime = 3,
-    ADINIT = 4,
-    ADReLoad = 5,
-    SHOWAD = 6,
-    VIDEOCOMPLETE = 7,
-    Reward = 8,
-    BannerAdLoad = 9,
-    InterstitialAdLoad = 10,
-    InterstitialAdDisplay = 11,
-    InterstitialAdClosed = 12,
-    PayCallBack = 13,
-    PayCallBack_ServerVersion = 14,
-    LoadSDKSaveInfo = 15,
-    AccountBind = 16,
-    SwitchAccount = 17,
-  };
+  // Kinds of SDK results: the "type" field of the result texts, the one
+  // enumeration the native side writes. The bridge itself never reads them;
+  // they are published for the scripts.
+  using FunctionType = engine::SdkFunctionType;
   struct FunctionTypeName {
     std::string_view name;
     FunctionType value;
