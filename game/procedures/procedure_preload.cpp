@@ -109,48 +109,43 @@ void ProcedurePreload::LoadDictionary(std::string_view dictionaryName) {
 }
 
 void ProcedurePreload::LoadFont(std::string_view fontName) {
-  const std::string key = framework::FormatText(RichTextFontAssetKey, {fontName});
-  m_LoadedFlag[key] = false;
-  framework::ResourceComponent* resources = GameEntry::Resource();
-  if (!resources) return;
-  framework::LoadAssetCallbacks callbacks;
-  callbacks.LoadAssetSuccess = [this, life = std::weak_ptr<int>(m_Life), key](
-                                  const std::string& assetName, const std::shared_ptr<engine::Asset>& asset, float,
-                                  const framework::UserData&) {
-    if (life.expired()) return;
-    SetLoaded(key);
-    if (!std::dynamic_pointer_cast<engine::FontAsset>(asset))
-      engine::LogWarning("ProcedurePreload: '{}' is not a font asset; the main font is unchanged.", assetName);
-    UiFonts::SetMainRichTextFont(asset);
-  };
-  callbacks.LoadAssetFailure = [](const std::string& assetName, framework::LoadResourceStatus,
-                                  const std::string& errorMessage, const framework::UserData&) {
-    engine::LogError("ProcedurePreload: failed to load the main font '{}': {}", assetName, errorMessage);
-  };
-  resources->LoadAsset(AssetUtility::GetRichTextFontAsset(fontName), Constant::AssetPriority::RichTextFontAsset,
-                       std::move(callbacks));
+  LoadRichTextAsset(framework::FormatText(RichTextFontAssetKey, {fontName}), fontName, "main font",
+                    [](const std::string& assetName, const std::shared_ptr<engine::Asset>& asset) {
+                      if (!std::dynamic_pointer_cast<engine::FontAsset>(asset))
+                        engine::LogWarning("ProcedurePreload: '{}' is not a font asset; the main font is unchanged.",
+                                           assetName);
+                      UiFonts::SetMainRichTextFont(asset);
+                    });
 }
 
 void ProcedurePreload::LoadEmoji(std::string_view emojiName) {
-  const std::string key = framework::FormatText(RichTextEmojiKey, {emojiName});
+  LoadRichTextAsset(framework::FormatText(RichTextEmojiKey, {emojiName}), emojiName, "emoji sheet",
+                    [](const std::string& assetName, const std::shared_ptr<engine::Asset>& asset) {
+                      if (!std::dynamic_pointer_cast<engine::SpriteAtlas>(asset))
+                        engine::LogWarning("ProcedurePreload: '{}' is not a sprite sheet; the emoji sheet is unchanged.",
+                                           assetName);
+                      UiFonts::SetMainRichTextSprite(asset);
+                    });
+}
+
+void ProcedurePreload::LoadRichTextAsset(std::string key, std::string_view assetName, const char* what,
+                                         RichTextAssetHandler apply) {
   m_LoadedFlag[key] = false;
   framework::ResourceComponent* resources = GameEntry::Resource();
   if (!resources) return;
   framework::LoadAssetCallbacks callbacks;
-  callbacks.LoadAssetSuccess = [this, life = std::weak_ptr<int>(m_Life), key](
-                                  const std::string& assetName, const std::shared_ptr<engine::Asset>& asset, float,
+  callbacks.LoadAssetSuccess = [this, life = std::weak_ptr<int>(m_Life), key, apply = std::move(apply)](
+                                  const std::string& loadedName, const std::shared_ptr<engine::Asset>& asset, float,
                                   const framework::UserData&) {
     if (life.expired()) return;
     SetLoaded(key);
-    if (!std::dynamic_pointer_cast<engine::SpriteAtlas>(asset))
-      engine::LogWarning("ProcedurePreload: '{}' is not a sprite sheet; the emoji sheet is unchanged.", assetName);
-    UiFonts::SetMainRichTextSprite(asset);
+    apply(loadedName, asset);
   };
-  callbacks.LoadAssetFailure = [](const std::string& assetName, framework::LoadResourceStatus,
-                                  const std::string& errorMessage, const framework::UserData&) {
-    engine::LogError("ProcedurePreload: failed to load the emoji sheet '{}': {}", assetName, errorMessage);
+  callbacks.LoadAssetFailure = [what](const std::string& failedName, framework::LoadResourceStatus,
+                                      const std::string& errorMessage, const framework::UserData&) {
+    engine::LogError("ProcedurePreload: failed to load the {} '{}': {}", what, failedName, errorMessage);
   };
-  resources->LoadAsset(AssetUtility::GetRichTextFontAsset(emojiName), Constant::AssetPriority::RichTextFontAsset,
+  resources->LoadAsset(AssetUtility::GetRichTextFontAsset(assetName), Constant::AssetPriority::RichTextFontAsset,
                        std::move(callbacks));
 }
 

@@ -5,14 +5,16 @@
 // (and is logged, naming the asset).
 #pragma once
 
-#include <array>
 #include <any>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "framework/event/event_pool.h"
 #include "game/procedures/procedure_base.h"
 
@@ -45,6 +47,10 @@ class ProcedurePreload final : public ProcedureBase {
   void LoadDictionary(std::string_view dictionaryName);
   void LoadFont(std::string_view fontName);
   void LoadEmoji(std::string_view emojiName);
+  // Loads a rich-text asset (font or emoji sheet) under its preload flag
+  // `key`; `apply` gets it once loaded, a failure is logged as the `what`.
+  using RichTextAssetHandler = std::function<void(const std::string&, const std::shared_ptr<engine::Asset>&)>;
+  void LoadRichTextAsset(std::string key, std::string_view assetName, const char* what, RichTextAssetHandler apply);
   void Subscribe();
   void Unsubscribe();
   bool IsOurs(const std::any& userData) const;
