@@ -218,11 +218,10 @@ TEST_F(SdkBridgeTest, FunctionTypeIsATableOfNamedIntegers) {
   }
   Run("count = 0; for _ in pairs(Brackenly.SDKBridge.FunctionType) do count = count + 1 end");
   EXPECT_EQ(m_Env.Global().Get<int>("count"), 18);
-  // Spot checks against the numbers the native side writes.
-  EXPECT_EQ(static_cast<int>(SDKBridge::FunctionType::LoadSDKSaveInfo),
-            static_cast<int>(engine::SdkFunctionType::LoadSDKSaveInfo));
-  EXPECT_EQ(static_cast<int>(SDKBridge::FunctionType::InterstitialAdClosed),
-            static_cast<int>(engine::SdkFunctionType::InterstitialAdClosed));
+  // Spot checks against the fixed numbers the result texts carry.
+  Run("save = Brackenly.SDKBridge.FunctionType.LoadSDKSaveInfo; closed = Brackenly.SDKBridge.FunctionType.InterstitialAdClosed");
+  EXPECT_EQ(m_Env.Global().Get<int>("save"), 15);
+  EXPECT_EQ(m_Env.Global().Get<int>("closed"), 12);
 }
 
 }  // namespace
