@@ -116,7 +116,11 @@ int RunGame(const RunOptions& options) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
     } else {
       auto real = std::make_unique<engine::RealClock>();
-      if (auto* base = Brackenly::GameEntry::Base()) real->SetTargetFrameRate(base->FrameRate());
+      // The registry is filled only when the scene starts, but the base
+      // component has registered itself as it woke during the load.
+      if (auto base = framework::ComponentRegistry::Get<framework::BaseComponent>()) {
+        real->SetTargetFrameRate(base->FrameRate());
+      }
       clock = std::move(real);
     }
     engine::FrameLoop loop(target, *clock);
