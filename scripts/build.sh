@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: "release" (default) or "asan"
 # (AddressSanitizer + UndefinedBehaviorSanitizer). Prints the build folder.
+# BRK_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 config="${1:-release}"
@@ -11,5 +12,5 @@ case "$config" in
 esac
 build="${BRK_BUILD_DIR:-$root/build/$config}"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >&2
-cmake --build "$build" -j "$(nproc)" >&2
+cmake --build "$build" -j "${BRK_JOBS:-$(nproc)}" >&2
 echo "$build"
