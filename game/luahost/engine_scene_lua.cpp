@@ -8,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "game/luahost/host_lua_bindings.h"
+#include "game/ui/ui_extension.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -78,7 +79,12 @@ void BindEngineScene(lua_State* L) {
       .Property("OffsetMin", &RectTransform::OffsetMin, &RectTransform::SetOffsetMin)
       .Property("OffsetMax", &RectTransform::OffsetMax, &RectTransform::SetOffsetMax)
       .Property("Size", [](const RectTransform& t) { return t.GetRect().Size(); })
-      .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors);
+      .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors)
+      // Starts the frame-stepped scale fade on the transform's own object and
+      // returns its routine id; a later call replaces a fade still running.
+      .Method("FadeToScale", [](RectTransform& t, glm::vec3 scale, float duration) {
+        return UI::UIExtension::StartFadeToScale(t, scale, duration);
+      });
 }
 
 }  // namespace Brackenly

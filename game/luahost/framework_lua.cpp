@@ -1,5 +1,6 @@
 // The framework's manager components as the scripts see them: a few members
 // each, the ones game scripts need (game speed, settings, language).
+#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,7 +182,20 @@ void BindSmallManagers(lua_State* L) {
   lua::ClassBuilder<EntityComponent>(L, "Brackenly.EntityComponent").Base<engine::Component>();
   lua::ClassBuilder<NetworkComponent>(L, "Brackenly.NetworkComponent").Base<engine::Component>();
   lua::ClassBuilder<WebRequestComponent>(L, "Brackenly.WebRequestComponent").Base<engine::Component>();
-  lua::ClassBuilder<UIComponent>(L, "Brackenly.UIComponent").Base<engine::Component>();
+  // The UI manager's close by serial id, with an optional script function as
+  // the close's user data (what a Lua form's close runs); the close by form
+  // is UIExtension.CloseUIForm.
+  auto closeData = [](std::optional<lua::LuaFunction> fn) {
+    return fn && fn->IsValid() ? std::any(std::move(*fn)) : std::any();
+  };
+  lua::ClassBuilder<UIComponent>(L, "Brackenly.UIComponent")
+      .Base<engine::Component>()
+      .Method("CloseUIForm",
+              [closeData](UIComponent& ui, int serialId, std::optional<lua::LuaFunction> close) {
+                ui.CloseUIForm(serialId, closeData(std::move(close)));
+              })
+      .Method("HasUIForm", [](const UIComponent& ui, int serialId) { return ui.HasUIForm(serialId); })
+      .Method("IsLoadingUIForm", [](const UIComponent& ui, int serialId) { return ui.IsLoadingUIForm(serialId); });
   lua::ClassBuilder<SceneComponent>(L, "Brackenly.SceneComponent")
       .Base<engine::Component>()
       .Method("SceneIsLoaded", [](const SceneComponent& c, const std::string& name) {

@@ -9,6 +9,7 @@
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
 #include "game/ui/lua/ui_lua_bindings.h"
+#include "game/ui/lua/wrap_dialog_params.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
 
@@ -34,6 +35,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterUtilityLua(L);
   UI::BindLuaUGuiHelper(L);
   UI::BindLuaUGuiForm(L);
+  UI::RegisterDialogParamsLua(L);
   UI::BindUIExtension(L);
   BindGameEntry(L);
 }

@@ -58,6 +58,17 @@ engine::ComponentTypeInfo RoutineRunner::TypeInfo() {
   return engine::DescribeComponent<RoutineRunner>("RoutineRunner", {});
 }
 
+int RoutineRunner::StartKeyed(const void* key, std::unique_ptr<FrameRoutine> routine) {
+  auto it = std::find_if(m_Keyed.begin(), m_Keyed.end(), [key](const auto& entry) { return entry.first == key; });
+  if (it != m_Keyed.end()) {
+    m_Routines.Stop(it->second);
+  } else {
+    it = m_Keyed.emplace(m_Keyed.end(), key, 0);
+  }
+  it->second = m_Routines.Start(std::move(routine));
+  return it->second;
+}
+
 void RoutineRunner::LateUpdate() { m_Routines.Step(static_cast<float>(GetWorld().GetTime().DeltaTime())); }
 
 }  // namespace Brackenly::UI

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/component_types.h"
@@ -52,6 +53,9 @@ class RoutineRunner final : public engine::Component {
 
   FrameRoutines& Routines() { return m_Routines; }
   int StartRoutine(std::unique_ptr<FrameRoutine> routine) { return m_Routines.Start(std::move(routine)); }
+  // Starts `routine` after stopping the one last started with the same key,
+  // if it is still running: one routine per key and runner.
+  int StartKeyed(const void* key, std::unique_ptr<FrameRoutine> routine);
   bool StopRoutine(int id) { return m_Routines.Stop(id); }
   void StopAllRoutines() { m_Routines.StopAll(); }
 
@@ -64,6 +68,7 @@ class RoutineRunner final : public engine::Component {
 
  private:
   FrameRoutines m_Routines;
+  std::vector<std::pair<const void*, int>> m_Keyed;  // key -> id of its last routine
 };
 
 }  // namespace Brackenly::UI

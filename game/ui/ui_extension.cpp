@@ -54,13 +54,17 @@ UGuiForm* UIExtension::GetUIForm(const framework::UIManager& uiComponent, std::i
 }
 
 void UIExtension::CloseUIForm(framework::UIManager& uiComponent, UGuiForm& uiForm) {
+  CloseUIForm(uiComponent, uiForm, std::any());
+}
+
+void UIExtension::CloseUIForm(framework::UIManager& uiComponent, UGuiForm& uiForm, const std::any& userData) {
   framework::UIForm* form = uiForm.GetUIForm();
   if (form == nullptr) {
     engine::LogWarning("Form logic on '{}' belongs to no UI form; nothing to close.",
                        uiForm.GetSceneObject() != nullptr ? uiForm.GetSceneObject()->GetName() : std::string());
     return;
   }
-  uiComponent.CloseUIForm(*form);
+  uiComponent.CloseUIForm(*form, userData);
 }
 
 engine::Transform* UIExtension::GetUIGroupTransform(const framework::UIManager& uiComponent,

@@ -43,6 +43,9 @@ class UIExtension {
                              const std::string& uiGroupName = std::string());
   // Closes the framework form that owns this logic, without user data.
   static void CloseUIForm(framework::UIManager& uiComponent, UGuiForm& uiForm);
+  // The same close with `userData` for the form's logic (a Lua form's close
+  // function).
+  static void CloseUIForm(framework::UIManager& uiComponent, UGuiForm& uiForm, const std::any& userData);
   // The transform of the group's helper, or null when there is no such group.
   static engine::Transform* GetUIGroupTransform(const framework::UIManager& uiComponent,
                                                 const std::string& uiGroupName);
@@ -65,6 +68,11 @@ class UIExtension {
   static std::unique_ptr<FrameRoutine> FadeToScale(engine::RectTransform& rectTransform, glm::vec3 scale,
                                                    float duration);
   static std::unique_ptr<FrameRoutine> SmoothValue(engine::Slider& slider, float value, float duration);
+  // Runs FadeToScale on a routine runner of the transform's own object (added
+  // when missing), replacing a scale fade started this way that is still
+  // running there, so quick successive calls never fight. Returns the
+  // routine's id on that runner.
+  static int StartFadeToScale(engine::RectTransform& rectTransform, glm::vec3 scale, float duration);
 
  private:
   static inline std::weak_ptr<DialogForm> m_DialogForm;

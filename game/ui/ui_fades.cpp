@@ -2,6 +2,8 @@
 // written through the target.
 #include <algorithm>
 
+#include "engine/scene/rect_transform.h"
+#include "engine/scene/scene_object.h"
 #include "game/ui/ui_extension.h"
 
 namespace Brackenly::UI {
@@ -65,6 +67,14 @@ std::unique_ptr<FrameRoutine> UIExtension::SmoothValue(engine::Slider& slider, f
   return std::make_unique<FadeRoutine<engine::Slider, float>>(
       slider, value, duration, [](const engine::Slider& s) { return s.Value(); },
       [](engine::Slider& s, const float& v) { s.SetValue(v); });
+}
+
+int UIExtension::StartFadeToScale(engine::RectTransform& rectTransform, glm::vec3 scale, float duration) {
+  engine::SceneObject* object = rectTransform.GetSceneObject();
+  auto* runner = object->GetComponent<RoutineRunner>();
+  if (runner == nullptr) runner = object->AddComponent<RoutineRunner>();
+  static const char scaleFadeKey = 0;
+  return runner->StartKeyed(&scaleFadeKey, FadeToScale(rectTransform, scale, duration));
 }
 
 }  // namespace Brackenly::UI

@@ -66,11 +66,20 @@ void LuaUGuiForm::LuaSetInit(std::int32_t formID, lua::LuaFunction releaseUIForm
 void LuaUGuiForm::OnInit(const std::any& userData, bool /*isItem*/) { UGuiForm::OnInit(userData, mIsItem); }
 
 void LuaUGuiForm::OnOpen(const std::any& userData) {
-  if (!userData.has_value()) return;  // neither made available nor shown
+  if (!userData.has_value()) {
+    // Neither made available nor shown: a fresh instance comes out of its
+    // template active, so hide it rather than leave it on screen.
+    SetVisible(false);
+    return;
+  }
   const auto& open = std::any_cast<const lua::LuaFunction&>(userData);  // anything else: a cast error, no Lua
   UGuiForm::OnOpen(userData);
   const std::int32_t serialId = GetUIForm() ? GetUIForm()->SerialId() : 0;
   open.Call(serialId, GetSceneObject(), this);
+}
+
+void LuaUGuiForm::OnResume() {
+  if (Available()) UGuiForm::OnResume();
 }
 
 void LuaUGuiForm::OnClose(bool isShutdown, const std::any& userData) {

@@ -59,6 +59,9 @@ class LuaUGuiForm final : public UGuiForm {
   void OnInit(const std::any& userData, bool isItem) override;
   void OnOpen(const std::any& userData) override;
   void OnClose(bool isShutdown, const std::any& userData) override;
+  // A form its opening never made available (no open function) stays
+  // hidden when its group resumes it.
+  void OnResume() override;
 
  protected:
   void OnDestroy() override;

@@ -1,17 +1,30 @@
 // Brackenly.UIExtension: forms by form id from the scripts, with the UI
 // component first. The open function travels as the opening's user data and
 // is what a Lua-scripted form calls when it opens.
+#include <any>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "framework/components/ui_component.h"
+#include "game/ui/lua/lua_dialog_params.h"
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/ui/ugui_form.h"
 #include "game/ui/ui_extension.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly::UI {
+
+namespace {
+
+// A script function as the user data of an opening or a close; nil or an
+// invalid reference is no user data at all.
+std::any CallbackAsUserData(std::optional<lua::LuaFunction> fn) {
+  if (!fn || !fn->IsValid()) return {};
+  return std::any(std::move(*fn));
+}
+
+}  // namespace
 
 void BindUIExtension(lua_State* L) {
   using framework::UIComponent;
@@ -22,16 +35,24 @@ void BindUIExtension(lua_State* L) {
                 [](UIComponent& ui, std::int32_t uiFormId, std::optional<lua::LuaFunction> open)
                     -> std::optional<std::int32_t> {
                   // No function: the opening carries no user data (the form stays hidden).
-                  if (!open || !open->IsValid()) return UIExtension::OpenUIForm(ui, uiFormId);
-                  return UIExtension::OpenUIForm(ui, uiFormId, std::any(std::move(*open)));
+                  return UIExtension::OpenUIForm(ui, uiFormId, CallbackAsUserData(std::move(open)));
                 })
       .Function("HasUIForm", [](const UIComponent& ui, std::int32_t uiFormId,
                                 Group group) { return UIExtension::HasUIForm(ui, uiFormId, group.value_or("")); })
       .Function("GetUIForm", [](const UIComponent& ui, std::int32_t uiFormId,
                                 Group group) { return UIExtension::GetUIForm(ui, uiFormId, group.value_or("")); })
-      .Function("CloseUIForm", [](UIComponent& ui, UGuiForm& form) { UIExtension::CloseUIForm(ui, form); })
+      .Function("CloseUIForm",
+                [](UIComponent& ui, UGuiForm& form, std::optional<lua::LuaFunction> close) {
+                  // The close function travels as the close's user data, as the
+                  // open function does at opening; none: a close without user data.
+                  UIExtension::CloseUIForm(ui, form, CallbackAsUserData(std::move(close)));
+                })
       .Function("GetUIGroupTransform",
                 [](const UIComponent& ui, const std::string& group) { return UIExtension::GetUIGroupTransform(ui, group); })
+      .Function("OpenDialog", [](UIComponent& ui,
+                                 const LuaDialogParams& params) { UIExtension::OpenDialog(ui, params.ToDialogParams()); })
+      .Function("OpenNativeDialog",
+                [](const LuaDialogParams& params) { UIExtension::OpenNativeDialog(params.ToDialogParams()); })
       .Function("CloseNativeDialog", [](UIComponent& ui) { UIExtension::CloseNativeDialog(ui); });
 }
 

@@ -7,7 +7,10 @@
 #include <any>
 #include <string>
 
+#include "engine/scene/rect_transform.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rich_text_label.h"
+#include "game/ui/dialog_form.h"
 #include "framework/components/base_component.h"
 #include "framework/pool/reference_pool.h"
 #include "framework/ui/ui_form.h"
@@ -135,12 +138,19 @@ TEST_F(LuaUGuiFormTest, ReopenedInstanceCallsTheNewFunctionWithTheNewSerialId) {
 }
 
 TEST_F(LuaUGuiFormTest, OpeningWithoutUserDataCallsNothingAndShowsNothing) {
-  const int serial = Open(std::any());
-  LuaUGuiForm* form = Form(serial);
+  // A script passing no open function: the opening carries no user data.
+  m_Env.DoString("silent = Brackenly.UIExtension.OpenUIForm(Brackenly.GameEntry.UI, 100)", "=open");
+  Frames();
+  LuaUGuiForm* form = Form(m_Env.Global().Get<int>("silent").value_or(0));
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(form->Available());
+  EXPECT_FALSE(form->GetSceneObject()->ActiveSelf());  // the template's instance comes out active
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(HelpersInUse(), 0);
+  // Its group resuming it does not show it either.
+  form->OnPause();
+  form->OnResume();
+  EXPECT_FALSE(form->GetSceneObject()->ActiveSelf());
 }
 
 TEST_F(LuaUGuiFormTest, UserDataOtherThanAFunctionIsACastErrorAndCallsNoLua) {
@@ -224,6 +234,80 @@ TEST_F(LuaUGuiFormTest, ListSegmentsAreRegisteredOncePerViewModel) {
   // Segments survive closing.
   GameEntry::UI()->CloseUIForm(serial, std::any(Make("Closer", "first")));
   EXPECT_EQ(form->LoopScrollViewDatas().size(), 2u);
+}
+
+// Both routes a script has to close its form with a close function: by the
+// form's logic and by the opening's serial id.
+TEST_F(LuaUGuiFormTest, ScriptsCloseTheirFormWithACloseFunctionByFormOrBySerialId) {
+  const struct {
+    const char* route;
+    const char* close;
+  } cases[] = {
+      {"by form", "Brackenly.UIExtension.CloseUIForm(Brackenly.GameEntry.UI, opened.form, Closer('lua'))"},
+      {"by serial id", "Brackenly.GameEntry.UI:CloseUIForm(opened.serial, Closer('lua'))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    m_Env.DoString("log = {}", "=reset");
+    m_Env.DoString("serial = Brackenly.UIExtension.OpenUIForm(Brackenly.GameEntry.UI, 100, Opener('lua'))", "=open");
+    Frames();
+    const int serial = m_Env.Global().Get<int>("serial").value_or(0);
+    LuaUGuiForm* form = Form(serial);
+    ASSERT_NE(form, nullptr);
+    m_Env.DoString("kept = helper; assert(Brackenly.GameEntry.UI:HasUIForm(serial))", "=keep");
+    m_Env.DoString(std::string(c.close) + "; afterClose = Log()", "=close");
+    // Called once with no arguments while the helper still worked, then hidden.
+    const std::string opened = "lua open " + std::to_string(serial);
+    EXPECT_EQ(m_Env.Global().Get<std::string>("afterClose").value_or("?"), opened + ";lua close 0 100");
+    EXPECT_FALSE(form->GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(HelpersInUse(), 0);
+    EXPECT_THAT(LuaError(R"(kept:SettingChildObjectRichTextText("Title", "late"))"), HasSubstr("no longer valid"));
+    m_Env.DoString("assert(not Brackenly.GameEntry.UI:HasUIForm(serial))", "=closed");
+    // A second close finds no open form and calls nothing.
+    EXPECT_NE(LuaError(std::string(c.close)), "(no error)");
+    EXPECT_EQ(Log(), opened + ";lua close 0 100");
+    Frames();
+  }
+}
+
+TEST_F(LuaUGuiFormTest, ScriptsFadeARectTransformsScaleFrameByFrameToItsExactTarget) {
+  const int serial = Open(Make("Opener", "fade"));
+  engine::RectTransform* rect = Form(serial)->GetTransform()->Find("Title")->GetSceneObject()->GetRectTransform();
+  m_Env.DoString(R"lua(
+    title = opened.object.Transform:Find("Title")
+    fade = title:FadeToScale(Engine.Vector3(2, 2, 2), 0.5)
+    assert(math.type(fade) == "integer")
+  )lua", "=fade");
+  Frames(1);
+  EXPECT_NEAR(rect->LocalScale().x, 1.0F + 1.0F / 15, 1e-5);  // a 30th of a second of half a second
+  Frames(1);
+  EXPECT_NEAR(rect->LocalScale().y, 1.0F + 2.0F / 15, 1e-5);
+  Frames(20);
+  EXPECT_EQ(rect->LocalScale(), glm::vec3(2, 2, 2));
+  // A fade started while one runs replaces it instead of fighting it.
+  m_Env.DoString("title:FadeToScale(Engine.Vector3(3, 3, 3), 1.0); title:FadeToScale(Engine.Vector3(1, 1, 1), 0.1)",
+                 "=again");
+  Frames(10);
+  EXPECT_EQ(rect->LocalScale(), glm::vec3(1, 1, 1));
+  Frames(30);
+  EXPECT_EQ(rect->LocalScale(), glm::vec3(1, 1, 1));
+}
+
+TEST_F(LuaUGuiFormTest, ScriptsOpenTheNativeDialogWithButtonFunctions) {
+  m_Env.DoString(R"lua(
+    local p = Brackenly.UI.DialogParams()
+    p.Mode = 2
+    p.Message = "Retry?"
+    p.UserData = "ctx"
+    p.OnClickConfirm = function(data) log[#log + 1] = "confirm " .. data end
+    Brackenly.UIExtension.OpenNativeDialog(p)
+  )lua", "=dialog");
+  DialogForm* dialog = UIExtension::NativeDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->DialogMode(), 2);
+  dialog->GetTransform()->Find("Panel/ButtonConfirm")->GetSceneObject()->GetComponent<engine::Button>()->OnClick().Invoke();
+  EXPECT_EQ(Log(), "confirm ctx");
+  UIExtension::CloseNativeDialog(*GameEntry::UI());
 }
 
 TEST_F(LuaUGuiFormTest, AScriptErrorInTheOpenFunctionIsLoggedAndTheFormStaysUsable) {
