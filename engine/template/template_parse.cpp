@@ -1,9 +1,13 @@
 // Parsing of the template JSON format (docs/formats/templates.md) into
 // TemplateNode trees, with every error located by file and JSON pointer.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -22,7 +26,9 @@ using Json = rapidjson::Value;
 
 constexpr int kMaxTreeDepth = 64;      // children inside children
 constexpr int kMaxTemplateNesting = 16;  // templates inside templates
-thread_local int g_TemplateNesting = 0;
+// Templates being parsed on this thread, outermost first: a name already in
+// it includes itself.
+thread_local std::vector<std::string> g_TemplateChain;
 
 std::string PointerStep(const std::string& base, std::string_view key) {
   std::string out = base + "/";
@@ -43,6 +49,18 @@ const char* JsonTypeName(const Json& v) {
   if (v.IsString()) return "a string";
   if (v.IsArray()) return "an array";
   return "an object";
+}
+
+// The first key that appears twice in an object, if any: a repeated key
+// would otherwise merge into (or overwrite) what the first one built.
+std::optional<std::string_view> DuplicateKey(const Json& v) {
+  std::vector<std::string_view> keys;
+  keys.reserve(v.MemberCount());
+  for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) keys.emplace_back(it->name.GetString(), it->name.GetStringLength());
+  std::sort(keys.begin(), keys.end());
+  auto dup = std::adjacent_find(keys.begin(), keys.end());
+  if (dup == keys.end()) return std::nullopt;
+  return *dup;
 }
 
 std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
@@ -66,6 +84,9 @@ class Parser {
 
   [[noreturn]] void Fail(const std::string& pointer, const std::string& reason) const {
     throw TemplateError(m_File, pointer.empty() ? "/" : pointer, reason);
+  }
+  void RejectDuplicateKeys(const Json& v, const std::string& ptr) const {
+    if (auto key = DuplicateKey(v)) Fail(PointerStep(ptr, *key), fmt::format("duplicated key '{}'", *key));
   }
 
   TemplateNode ParseNode(const Json& v, const std::string& ptr, int depth);
@@ -252,6 +273,8 @@ TemplateField Parser::ParseField(const FieldDescriptor& field, const Json& v, co
 
 void Parser::ParseComponent(const Json& v, const std::string& ptr, TemplateComponent& out) {
   if (!v.IsObject()) Fail(ptr, fmt::format("expected a component object, got {}", JsonTypeName(v)));
+  RejectDuplicateKeys(v, ptr);
+  out = TemplateComponent{};
   out.pointer = ptr;
   auto typeIt = v.FindMember("type");
   if (typeIt == v.MemberEnd()) Fail(ptr, "component without \"type\"");
@@ -274,6 +297,7 @@ void Parser::ParseComponent(const Json& v, const std::string& ptr, TemplateCompo
 
 void Parser::ParseRect(const Json& v, const std::string& ptr, TemplateRect& out) {
   if (!v.IsObject()) Fail(ptr, fmt::format("expected a rect object, got {}", JsonTypeName(v)));
+  RejectDuplicateKeys(v, ptr);
   struct Key {
     const char* name;
     std::optional<glm::vec2> TemplateRect::*member;
@@ -299,6 +323,7 @@ void Parser::ParseRect(const Json& v, const std::string& ptr, TemplateRect& out)
 TemplateNode Parser::ParseNode(const Json& v, const std::string& ptr, int depth) {
   if (!v.IsObject()) Fail(ptr, fmt::format("expected an object, got {}", JsonTypeName(v)));
   if (depth > kMaxTreeDepth) Fail(ptr, fmt::format("objects nested more than {} levels deep", kMaxTreeDepth));
+  RejectDuplicateKeys(v, ptr);
   TemplateNode node;
   node.pointer = ptr;
   bool hasRect = false;
@@ -385,14 +410,18 @@ std::shared_ptr<TemplateAsset> TemplateAsset::Parse(std::string name, std::strin
                                                     std::shared_ptr<const ComponentTypeRegistry> types,
                                                     AssetSource* assets) {
   if (!types) throw EngineException(fmt::format("Cannot parse template '{}' without a component type registry.", name));
-  if (g_TemplateNesting >= kMaxTemplateNesting) {
-    throw TemplateError(name, "/", fmt::format("templates nest more than {} levels (does one include itself?)",
-                                               kMaxTemplateNesting));
+  if (std::find(g_TemplateChain.begin(), g_TemplateChain.end(), name) != g_TemplateChain.end()) {
+    std::string chain;
+    for (const auto& outer : g_TemplateChain) chain += outer + " -> ";
+    throw TemplateError(name, "/", fmt::format("the template includes itself ({}{})", chain, name));
+  }
+  if (static_cast<int>(g_TemplateChain.size()) >= kMaxTemplateNesting) {
+    throw TemplateError(name, "/", fmt::format("templates nest more than {} levels", kMaxTemplateNesting));
   }
   struct NestingGuard {
-    NestingGuard() { ++g_TemplateNesting; }
-    ~NestingGuard() { --g_TemplateNesting; }
-  } nesting;
+    explicit NestingGuard(const std::string& n) { g_TemplateChain.push_back(n); }
+    ~NestingGuard() { g_TemplateChain.pop_back(); }
+  } nesting(name);
 
   rapidjson::Document doc;
   // iterative parsing: deeply nested input cannot exhaust the stack

@@ -245,6 +245,14 @@ TEST_F(TemplateTest, BadTemplatesNameFileAndLocation) {
       {R"({"rect": {"anchor": [0, 0]}})", "/rect/anchor", "unknown rect key"},
       {R"({"rotation": [1, 2]})", "/rotation", "Euler angles"},
       {R"({"components": [{"type": "Everything", "ratio": 1e300}]})", "/components/0/ratio", "out of range"},
+      // A repeated key must not merge one component's fields into another's.
+      {R"({"children":[{"components":[{"type":"Everything","count":3}],"components":[{"type":"Image"}]}]})",
+       "/children/0/components", "duplicated key 'components'"},
+      {R"({"components": [{"type": "Everything", "count": 1, "count": 2}]})", "/components/0/count",
+       "duplicated key 'count'"},
+      {R"({"components": [{"type": "Image", "type": "Everything", "count": 1}]})", "/components/0/type",
+       "duplicated key 'type'"},
+      {R"({"rect": {"pivot": [0, 0], "pivot": [1, 1]}})", "/rect/pivot", "duplicated key 'pivot'"},
   };
   for (const auto& c : cases) {
     try {
