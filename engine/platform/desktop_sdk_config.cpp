@@ -11,6 +11,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "engine/core/json_bounds.h"
+
 #include "engine/platform/activity_bridge.h"
 
 namespace engine {
@@ -203,11 +205,12 @@ std::string DesktopSdkConfig::Text(std::string_view key, std::string_view fallba
 
 DesktopSdkConfig ParseDesktopSdkConfig(std::string_view text, std::string_view sourceName) {
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
-  if (document.HasParseError()) {
-    auto [line, column] = LineColumn(text, document.GetErrorOffset());
+  std::string error;
+  std::size_t offset = 0;
+  if (!ParseJsonBounded<rapidjson::kParseCommentsFlag>(document, text, error, offset)) {
+    auto [line, column] = LineColumn(text, offset);
     throw PlatformException(fmt::format("Invalid desktop SDK config '{}' at line {}, column {}: {}", sourceName, line,
-                                        column, rapidjson::GetParseError_En(document.GetParseError())));
+                                        column, error));
   }
   DesktopSdkConfig config;
   Parser(sourceName).Root(document, config);

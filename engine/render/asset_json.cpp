@@ -1,10 +1,11 @@
 #include "engine/render/asset_json.h"
-
 #include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
 #include <rapidjson/error/en.h>
+
+#include "engine/core/json_bounds.h"
 
 namespace engine {
 
@@ -14,9 +15,9 @@ AssetFormatError::AssetFormatError(std::string_view kind, std::string_view asset
 
 AssetJson::AssetJson(std::string kind, std::string asset, std::string_view bytes)
     : m_Kind(std::move(kind)), m_Asset(std::move(asset)) {
-  m_Document.Parse<rapidjson::kParseStopWhenDoneFlag>(bytes.data(), bytes.size());
-  if (m_Document.HasParseError()) {
-    std::size_t offset = m_Document.GetErrorOffset();
+  std::string error;
+  std::size_t offset = 0;
+  if (!ParseJsonBounded<rapidjson::kParseStopWhenDoneFlag>(m_Document, bytes, error, offset)) {
     int line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
       if (bytes[i] == '\n') {
@@ -26,7 +27,7 @@ AssetJson::AssetJson(std::string kind, std::string asset, std::string_view bytes
         ++column;
       }
     }
-    Fail(fmt::format("line {}, column {}", line, column), rapidjson::GetParseError_En(m_Document.GetParseError()));
+    Fail(fmt::format("line {}, column {}", line, column), error);
   }
   if (!m_Document.IsObject()) Fail("/", "expected a JSON object");
 }

@@ -6,15 +6,17 @@
 #include <fmt/format.h>
 
 #include "framework/core/exception.h"
+#include "engine/core/json_bounds.h"
 
 namespace Brackenly {
 
 BuildInfo BuildInfo::Parse(std::string_view json, std::string_view sourceName) {
   rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError()) {
-    throw framework::FrameworkException(fmt::format("Failed to parse build info '{}': {} at offset {}.", sourceName,
-                                                    rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset()));
+  std::string error;
+  std::size_t offset = 0;
+  if (!engine::ParseJsonBounded(doc, json, error, offset)) {
+    throw framework::FrameworkException(
+        fmt::format("Failed to parse build info '{}': {} at offset {}.", sourceName, error, offset));
   }
   if (!doc.IsObject()) {
     throw framework::FrameworkException(fmt::format("Failed to parse build info '{}': expected a JSON object.", sourceName));

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json_bounds.h"
+
 namespace Brackenly::json_detail {
 
 void ThrowType(const std::string& path, const char* expected) {
@@ -19,10 +21,10 @@ std::string MemberPath(const std::string& path, const char* name) { return path 
 std::string ElementPath(const std::string& path, std::size_t index) { return fmt::format("{}[{}]", path, index); }
 
 void Parse(rapidjson::Document& doc, std::string_view json) {
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError()) {
-    throw JsonError(fmt::format("Failed to parse JSON: {} (at offset {}).",
-                                rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset()));
+  std::string error;
+  std::size_t offset = 0;
+  if (!engine::ParseJsonBounded(doc, json, error, offset)) {
+    throw JsonError(fmt::format("Failed to parse JSON: {} (at offset {}).", error, offset));
   }
 }
 

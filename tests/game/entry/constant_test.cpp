@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/core/exception.h"
 
 namespace Brackenly {
@@ -51,17 +53,19 @@ TEST(BuildInfo, ParsesRecord) {
 }
 
 TEST(BuildInfo, BadJsonNamesSourceAndKey) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::string deep = R"({"GameVersion":)" + std::string(150000, '[') + std::string(150000, ']') + "}";
+  const std::pair<std::string, const char*> cases[] = {
+      {deep, "nested more than 256 levels"},  // once overflowed the stack
       {"{", "offset"},
       {"[1]", "expected a JSON object"},
       {R"({"InternalGameVersion":"12"})", "InternalGameVersion"},
       {R"({"InternalGameVersion":3000000000})", "InternalGameVersion"},
       {R"({"GameVersion":1})", "GameVersion"},
   };
-  for (auto [json, fragment] : cases) {
+  for (const auto& [json, fragment] : cases) {
     try {
       BuildInfo::Parse(json, "Builtin/BuildInfo.json");
-      ADD_FAILURE() << json;
+      ADD_FAILURE() << json.substr(0, 80);
     } catch (const framework::FrameworkException& e) {
       std::string message = e.what();
       EXPECT_NE(message.find("Builtin/BuildInfo.json"), std::string::npos) << message;
