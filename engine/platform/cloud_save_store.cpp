@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/atomic_file.h"
 #include "engine/platform/activity_bridge.h"
 
 namespace engine {
@@ -70,31 +71,9 @@ void CloudSaveStore::Save(std::string_view name, std::string_view data) const {
 
   // Write beside the target and rename over it, so a crash leaves the old
   // save or the new one, never half of one.
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) IoFailure("write", target, errno);
-  std::size_t written = 0;
-  while (written < data.size()) {
-    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      IoFailure("write", target, error);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    IoFailure("write", target, error);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    IoFailure("replace", target, error);
+  std::string error;
+  if (!ReplaceFileAtomically(target, data, error)) {
+    throw PlatformException(fmt::format("Failed to write cloud save '{}': {}", target.string(), error));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/json_bounds.h"
 #include "engine/core/log.h"
 #include "framework/core/exception.h"
 #include "framework/setting/setting_file.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kFormatName = "BrackenlySettings";
 constexpr int kFormatVersion = 1;
+// Settings are a few hundred small values; anything far larger is damage.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -57,13 +60,12 @@ bool SettingStore::Load() {
 
   std::string text;
   std::string error;
-  if (!ReadWholeFile(m_FilePath, text, error)) return corrupt(error);
+  if (!ReadWholeFile(m_FilePath, text, error, kMaxFileBytes)) return corrupt(error);
 
   rapidjson::Document document;
-  document.Parse(text.data(), text.size());
-  if (document.HasParseError()) {
-    return corrupt(std::string("invalid JSON at offset ") + std::to_string(document.GetErrorOffset()) + ": " +
-                   rapidjson::GetParseError_En(document.GetParseError()));
+  std::size_t errorOffset = 0;
+  if (!engine::ParseJsonBounded(document, text, error, errorOffset)) {
+    return corrupt("invalid JSON at offset " + std::to_string(errorOffset) + ": " + error);
   }
   if (!document.IsObject()) return corrupt("the top level is not an object");
   auto format = document.FindMember("Format");
@@ -143,9 +145,11 @@ bool SettingStore::Save() {
     }
   }
   if (m_KeepCorruptFile) {
-    // The unreadable file may still matter to someone: keep it beside the new one.
+    // The unreadable file may still matter to someone: keep it beside the new
+    // one. A rename (unlike a copy) never writes through a link planted at
+    // the destination, and costs nothing for a huge file.
     std::filesystem::path copy = m_FilePath.string() + ".corrupt";
-    std::filesystem::copy_file(m_FilePath, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::rename(m_FilePath, copy, ec);
     if (ec) {
       engine::LogWarning("Can not keep a copy of the corrupt settings file '{}' as '{}': {}.", m_FilePath.string(),
                          copy.string(), ec.message());

@@ -306,9 +306,11 @@ void UIManager::InternalOpenUIForm(const UIFormRequest& request, UIGroup& group,
 }
 
 void UIManager::ReportFailure(const UIFormRequest& request, const std::string& message) {
+  // Logged unless the owner handles failures itself: a subscriber to the
+  // event may be missing, and a form that never opens must not be silent.
   if (m_Callbacks.OpenUIFormFailure) {
     m_Callbacks.OpenUIFormFailure(request, message);
-  } else if (!m_EventPool) {
+  } else {
     engine::LogError("{}", message);
   }
   if (m_EventPool) m_EventPool->Fire(m_EventSender, OpenUIFormFailureEventArgs::Create(request, message));

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "framework/core/exception.h"
 #include "tests/framework/support/test_support.h"
@@ -109,6 +114,10 @@ TEST(SettingStoreTest, CorruptFileIsReportedKeptAndPreservedAtTheNextSave) {
       {"nested value", "{\"Format\": \"BrackenlySettings\", \"Version\": 1, \"Settings\": {\"k\": [1]}}", "'k'"},
       {"too big int", "{\"Format\": \"BrackenlySettings\", \"Version\": 1, \"Settings\": {\"k\": 4294967296}}", "'k'"},
       {"null value", "{\"Format\": \"BrackenlySettings\", \"Version\": 1, \"Settings\": {\"k\": null}}", "'k'"},
+      // Deep nesting once crashed the parser's stack at every start.
+      {"deeply nested", "{\"Settings\": " + std::string(150000, '[') + std::string(150000, ']') + "}",
+       "nested more than 256 levels"},
+      {"huge", std::string(17u << 20, ' '), "more than the limit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,13 +141,44 @@ TEST(SettingStoreTest, CorruptFileIsReportedKeptAndPreservedAtTheNextSave) {
   }
 }
 
-TEST(SettingStoreTest, StaleTempFileFromACrashIsIgnoredAndReplaced) {
+// Caps the size of files this process writes, for as long as it lives
+// (writes past it fail with EFBIG instead of raising SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_Old);
+    m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = m_Old;
+    capped.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_Old);
+    std::signal(SIGXFSZ, m_OldHandler);
+  }
+
+ private:
+  rlimit m_Old{};
+  void (*m_OldHandler)(int) = nullptr;
+};
+
+// The temp files saves left in a folder.
+std::vector<std::string> TempFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Settings.json.tmp-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(SettingStoreTest, StaleTempFileFromACrashIsIgnored) {
   TempDir dir;
   SettingStore store(dir.Path());
   store.SetInt("a", 1);
   ASSERT_TRUE(store.Save());
   // A crash in the middle of a save leaves a half-written temp file behind.
-  const fs::path temp = store.FilePath().string() + ".tmp";
+  const fs::path temp = store.FilePath().string() + ".tmp-abc123";
   WriteFile(temp, "{\"Format\": \"Bracken");
   SettingStore afterCrash(dir.Path());
   ASSERT_TRUE(afterCrash.Load());
@@ -146,10 +186,38 @@ TEST(SettingStoreTest, StaleTempFileFromACrashIsIgnoredAndReplaced) {
 
   afterCrash.SetInt("a", 2);
   ASSERT_TRUE(afterCrash.Save());
-  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_EQ(TempFiles(dir.Path()), std::vector<std::string>{"Settings.json.tmp-abc123"});  // never reused
   SettingStore reread(dir.Path());
   ASSERT_TRUE(reread.Load());
   EXPECT_EQ(reread.GetInt("a"), 2);
+}
+
+// A link planted where a save writes a helper file must never be followed:
+// the file it points to stays as it was.
+TEST(SettingStoreTest, SavesNeverWriteThroughAPlantedLink) {
+  const struct {
+    const char* name;
+    const char* link;
+    bool corrupt;
+  } cases[] = {{"old temp name", "Settings.json.tmp", false}, {"corrupt copy", "Settings.json.corrupt", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TempDir elsewhere;
+    const fs::path victim = elsewhere.Path() / "victim.txt";
+    WriteFile(victim, "precious");
+    fs::create_symlink(victim, dir.Path() / c.link);
+    if (c.corrupt) WriteFile(dir.Path() / "Settings.json", "not json");
+    SettingStore store(dir.Path());
+    store.Load();
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(victim), "precious");
+    SettingStore reread(dir.Path());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetInt("a"), 1);
+    EXPECT_TRUE(TempFiles(dir.Path()).empty());
+  }
 }
 
 TEST(SettingStoreTest, FailedSaveLeavesTheOldFileWhole) {
@@ -159,11 +227,14 @@ TEST(SettingStoreTest, FailedSaveLeavesTheOldFileWhole) {
   ASSERT_TRUE(store.Save());
   const std::string before = ReadFile(store.FilePath());
 
-  // The temp file's place is taken by a folder: the write cannot start.
-  fs::create_directory(store.FilePath().string() + ".tmp");
-  store.SetString("k", "new");
+  // A file-size limit makes the temp file's write fail half-way.
+  store.SetString("k", std::string(4096, 'n'));
   LogCapture log;
-  EXPECT_FALSE(store.Save());
+  {
+    FileSizeLimit limit(16);
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_TRUE(TempFiles(dir.Path()).empty());
   EXPECT_TRUE(log.Contains({"Failed to save settings file", store.FilePath().string(), ".tmp"}));
   EXPECT_EQ(ReadFile(store.FilePath()), before);
   SettingStore reread(dir.Path());

@@ -310,6 +310,36 @@ TEST_F(LuaUGuiFormTest, ScriptsOpenTheNativeDialogWithButtonFunctions) {
   UIExtension::CloseNativeDialog(*GameEntry::UI());
 }
 
+// A form whose template can not be built says why, naming the template,
+// instead of leaving the script waiting in silence.
+TEST_F(LuaUGuiFormTest, ATemplateThatFailsToBuildIsLoggedWithItsName) {
+  const struct {
+    const char* name;
+    const char* json;
+    const char* reason;
+  } cases[] = {
+      {"corrupt", R"({"name": "Main", )", "malformed JSON"},
+      {"self-including", R"({"name": "Main", "children": [{"template": "Assets/GameMain/Templates/UI/UIPanel/Main.template"}]})",
+       "itself"},
+      {"escaping", R"({"name": "Main", "children": [{"template": "../../../etc/passwd"}]})", "../../../etc/passwd"},
+      {"mixed fields", R"({"name": "Main", "children": [{"components": [{"type": "TextLabel", "text": ""}], "components": [{"type": "Slider"}]}]})",
+       "duplicated key 'components'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("Assets/GameMain/Templates/UI/UIPanel/Main.template", c.json);
+    framework::test::LogCapture log;
+    m_Env.DoString("log = {}; failed = Brackenly.UIExtension.OpenUIForm(Brackenly.GameEntry.UI, 100, Opener('bad'))",
+                   "=open");
+    Frames();
+    const int serial = m_Env.Global().Get<int>("failed").value_or(0);
+    EXPECT_FALSE(GameEntry::UI()->HasUIForm(serial));
+    EXPECT_FALSE(GameEntry::UI()->IsLoadingUIForm(serial));
+    EXPECT_TRUE(log.Contains({"Main.template", c.reason})) << (log.Lines().empty() ? "(no log)" : log.Lines().front());
+    EXPECT_EQ(Log(), "");  // the open function never runs
+  }
+}
+
 TEST_F(LuaUGuiFormTest, AScriptErrorInTheOpenFunctionIsLoggedAndTheFormStaysUsable) {
   m_Env.DoString("function Broken() return function() error('boom') end end", "=broken");
   const int serial = Open(Make("Broken", "x"));
