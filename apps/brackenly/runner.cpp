@@ -74,6 +74,7 @@ int RunGame(const RunOptions& options) {
   environment.PersistentDataPath = options.PersistentDataPath;
   environment.DeviceLanguage = options.DeviceLanguage;
   framework::AppEnvironment::ClearFatalError();
+  framework::AppEnvironment::ClearRequestedExit();
   Brackenly::GameEntry::ResetForTests();
 
   // The platform: where data lives, the desktop SDK behind the activity
@@ -125,7 +126,11 @@ int RunGame(const RunOptions& options) {
     }
     engine::FrameLoop loop(target, *clock);
     long long frames = loop.Run(options.Frames.value_or(0));
-    if (framework::AppEnvironment::FatalError()) status = 1;
+    if (framework::AppEnvironment::FatalError()) {
+      status = 1;
+    } else if (auto requested = framework::AppEnvironment::RequestedExit()) {
+      status = *requested;  // os.exit from a script
+    }
     engine::LogInfo("Ran {} frames.", frames);
     world.reset();  // every component is torn down while the environment is still set
   }

@@ -10,6 +10,11 @@ std::optional<std::string>& FatalSlot() {
   return slot;
 }
 
+std::optional<int>& ExitSlot() {
+  static std::optional<int> slot;
+  return slot;
+}
+
 }  // namespace
 
 AppEnvironment& AppEnvironment::Current() {
@@ -25,5 +30,13 @@ void AppEnvironment::ReportFatal(std::string message) {
 const std::optional<std::string>& AppEnvironment::FatalError() { return FatalSlot(); }
 
 void AppEnvironment::ClearFatalError() { FatalSlot().reset(); }
+
+void AppEnvironment::RequestExit(int status) {
+  if (!ExitSlot()) ExitSlot() = status;
+}
+
+const std::optional<int>& AppEnvironment::RequestedExit() { return ExitSlot(); }
+
+void AppEnvironment::ClearRequestedExit() { ExitSlot().reset(); }
 
 }  // namespace framework

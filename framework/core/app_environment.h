@@ -20,6 +20,12 @@ struct AppEnvironment {
   static void ReportFatal(std::string message);
   static const std::optional<std::string>& FatalError();
   static void ClearFatalError();
+
+  // The exit status a script asked for (os.exit): the runner ends the run
+  // cleanly and exits with it. The first request counts.
+  static void RequestExit(int status);
+  static const std::optional<int>& RequestedExit();
+  static void ClearRequestedExit();
 };
 
 }  // namespace framework

@@ -12,11 +12,14 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "framework/components/base_component.h"
+#include "framework/core/app_environment.h"
 #include "framework/core/exception.h"
 #include "framework/core/text_format.h"
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
 #include "game/luahost/host_lua_registry.h"
+#include "game/luahost/lua_sandbox.h"
 #include "lua/modules/protobuf/pb_module.h"
 #include "lua/modules/rapidjson/rapidjson_module.h"
 
@@ -69,6 +72,13 @@ void LuaComponent::StartUpLuaFramework() {
   RegisterHostLuaClasses(m_LuaEnv->State());
   m_LuaEnv->AddBuiltin("rapidjson", &luaopen_rapidjson);
   m_LuaEnv->AddBuiltin("luaprotobuf", &luaopen_pb);
+  const auto& environment = framework::AppEnvironment::Current();
+  InstallLuaSandbox(m_LuaEnv->State(), {environment.PersistentDataPath, environment.AssetRoot}, [](int status) {
+    // A clean end: the run stops after this frame, every manager shuts down.
+    engine::LogInfo("A script asked to exit with status {}.", status);
+    framework::AppEnvironment::RequestExit(status);
+    if (auto* base = GameEntry::Base()) base->Shutdown(framework::ShutdownType::Quit);
+  });
   m_LuaEnv->AddLoader([this](const std::string& moduleName) -> std::optional<std::string_view> {
     std::string fileName = moduleName;
     int length = 0;

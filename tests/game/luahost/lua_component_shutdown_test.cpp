@@ -41,7 +41,9 @@ TEST_F(LuaHostShutdownTest, HelpersShutDownBeforeDestroyLuaFrameworkWhicheverWay
     SetUp();
     Boot();
     WriteScript("Base/LuaLaunch", kTracingLaunch);
-    const std::filesystem::path trace = m_Root.Path() / "trace.txt";
+    // Scripts write files only in the persistent data folder.
+    const std::filesystem::path trace = m_Root.Path() / "persistent/trace.txt";
+    std::filesystem::create_directories(trace.parent_path());
     std::filesystem::remove(trace);
     LuaComponent* host = StartHost();
     ASSERT_NE(host, nullptr);
