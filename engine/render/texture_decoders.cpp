@@ -24,6 +24,12 @@ std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
   return v;
 }
 
+std::uint32_t ReadU32BigEndian(std::string_view bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
 void WriteU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
@@ -37,6 +43,17 @@ std::shared_ptr<Texture2D> DecodePngTexture(const std::string& assetName, std::s
   }
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
     throw EngineException(fmt::format("Failed to decode texture '{}': file too large.", assetName));
+  }
+  // The size comes from the header first: a small file may claim a huge
+  // image, and decoding it would allocate all of that.
+  if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") {
+    throw EngineException(fmt::format("Failed to decode texture '{}': the PNG header chunk is missing.", assetName));
+  }
+  const std::uint32_t headerWidth = ReadU32BigEndian(bytes, 16), headerHeight = ReadU32BigEndian(bytes, 20);
+  const auto maxSize = static_cast<std::uint32_t>(Texture2D::MaxSize());
+  if (headerWidth == 0 || headerHeight == 0 || headerWidth > maxSize || headerHeight > maxSize) {
+    throw EngineException(fmt::format("Failed to decode texture '{}': size {}x{} is outside 1..{}.", assetName,
+                                      headerWidth, headerHeight, maxSize));
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) throw EngineException(fmt::format("Failed to decode texture '{}': {}.", assetName, SDL_GetError()));

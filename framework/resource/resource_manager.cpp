@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -33,7 +34,37 @@ long long ReadPrefix(const fs::path& path, char* out, std::size_t length, std::s
   return static_cast<long long>(in.gcount());
 }
 
+constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+
+// Per-kind limits, by suffix; anything else (tables, dictionaries, scripts,
+// sounds) gets the default. A raw texture may hold the largest image.
+struct SizeLimit {
+  std::string_view suffix;
+  std::uintmax_t bytes;
+};
+constexpr SizeLimit kSizeLimits[] = {
+    {".template", 16 * kMiB}, {".scene", 16 * kMiB}, {".json", 16 * kMiB}, {".mat", 16 * kMiB},
+    {".font", 16 * kMiB},     {".clip", 16 * kMiB},  {".asset", 16 * kMiB}, {".png", 256 * kMiB},
+    {".rawtex", 12 + std::uintmax_t{16384} * 16384 * 4},
+};
+constexpr std::uintmax_t kDefaultSizeLimit = 512 * kMiB;
+
+std::string TooLarge(const std::string& assetName, std::uintmax_t size, std::uintmax_t limit) {
+  return "Can not read asset '" + PrintableAssetName(assetName) + "': it is " + std::to_string(size) +
+         " bytes, more than the " + std::to_string(limit) + " bytes an asset of its kind may have.";
+}
+
 }  // namespace
+
+std::uintmax_t ResourceManager::MaxAssetBytes(std::string_view assetName) {
+  for (const auto& limit : kSizeLimits) {
+    if (assetName.size() >= limit.suffix.size() &&
+        assetName.compare(assetName.size() - limit.suffix.size(), limit.suffix.size(), limit.suffix) == 0) {
+      return limit.bytes;
+    }
+  }
+  return kDefaultSizeLimit;
+}
 
 const char* LoadResourceStatusName(LoadResourceStatus status) {
   switch (status) {
@@ -139,7 +170,16 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
   std::string bytes;
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(resolution.path, ec);
-  if (!ec) bytes.resize(static_cast<std::size_t>(size));
+  if (!ec && size > MaxAssetBytes(assetName)) {
+    return {nullptr, LoadResourceStatus::AssetError, TooLarge(assetName, size, MaxAssetBytes(assetName))};
+  }
+  try {
+    if (!ec) bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return {nullptr, LoadResourceStatus::AssetError,
+            "Can not read asset '" + PrintableAssetName(assetName) + "': not enough memory for " +
+                std::to_string(size) + " bytes."};
+  }
   std::string error;
   const long long read = ec ? -1 : ReadPrefix(resolution.path, bytes.data(), bytes.size(), error);
   if (read < 0) {
@@ -296,7 +336,16 @@ std::string ResourceManager::ReadAllBytes(const std::string& binaryAssetName) co
   if (ec)
     throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) +
                              "': " + ec.message() + ".");
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (size > MaxAssetBytes(binaryAssetName)) {
+    throw FrameworkException(TooLarge(binaryAssetName, size, MaxAssetBytes(binaryAssetName)));
+  }
+  std::string bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) +
+                             "': not enough memory for " + std::to_string(size) + " bytes.");
+  }
   std::string error;
   const long long read = ReadPrefix(path, bytes.data(), bytes.size(), error);
   if (read < 0)

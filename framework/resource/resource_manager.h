@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,10 @@ class ResourceManager {
 
   // The canonical asset root.
   const std::filesystem::path& AssetRoot() const { return m_Root; }
+
+  // The most bytes an asset of this name's kind (its suffix) may have; a
+  // larger file is refused before it is read.
+  static std::uintmax_t MaxAssetBytes(std::string_view assetName);
 
   // True when the name is acceptable and names a regular file under the root.
   bool HasAsset(const std::string& assetName) const;

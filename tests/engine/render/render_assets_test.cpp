@@ -58,9 +58,14 @@ TEST(Textures, PngAndRawBytesDecodeToTopRowFirstRgba) {
     const char* message;
   };
   std::string header = EncodeRawTexture(*png).substr(0, 12);
+  // A valid small PNG whose header claims 30000 x 30000 pixels: refused
+  // before anything is decoded or allocated.
+  std::string claimsHuge = MakePng();
+  claimsHuge.replace(16, 8, std::string("\x00\x00\x75\x30\x00\x00\x75\x30", 8));
   const Bad bad[] = {
       {"not a png", "Failed to decode texture 'x': not a PNG file."},
       {std::string("\x89PNG\r\n\x1a\n", 8) + "garbage", "Failed to decode texture 'x': "},
+      {claimsHuge, "Failed to decode texture 'x': size 30000x30000 is outside 1..16384."},
   };
   for (const auto& b : bad) {
     try {

@@ -1,5 +1,6 @@
 #include "framework/resource/resource_manager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -247,6 +248,31 @@ TEST_F(ResourceManagerTest, BinaryOperations) {
     EXPECT_NE(std::string(e.what()).find("'Assets/GameMain/none.bytes'"), std::string::npos);
   }
   EXPECT_EQ(manager->ReadAllBytes(kLaunch), "print('launch')");
+}
+
+// Oversized files are refused by their size alone (the test files are
+// sparse: nothing of them is written or read).
+TEST_F(ResourceManagerTest, AssetsLargerThanTheirKindAllowsAreRefusedUnread) {
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+  } cases[] = {{"Assets/GameMain/UI/Huge.template", (16u << 20) + 1}, {"Assets/GameMain/Huge.bytes", (512u << 20) + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(root / c.name, "");
+    fs::resize_file(root / c.name, c.size);
+    const std::string limit = std::to_string(ResourceManager::MaxAssetBytes(c.name));
+    try {
+      manager->LoadAssetNow(c.name);
+      ADD_FAILURE() << "loaded";
+    } catch (const FrameworkException& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(std::string("'") + c.name + "'"));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("more than the " + limit + " bytes"));
+    }
+    EXPECT_THROW(manager->ReadAllBytes(c.name), FrameworkException);
+  }
+  EXPECT_EQ(ResourceManager::MaxAssetBytes("a/b.template"), 16u << 20);
+  EXPECT_EQ(ResourceManager::MaxAssetBytes("Tables/Role.bytes"), 512u << 20);
 }
 
 TEST_F(ResourceManagerTest, ShutdownDropsWaitingLoadsAndTheCache) {
