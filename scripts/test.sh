@@ -10,6 +10,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 persistent="$(mktemp -d)"
 trap 'rm -rf "$persistent"' EXIT
-"$build/apps/brackenly/brackenly" run --frames 300 --dt 0.0166667 --persistent "$persistent"
+"$build/apps/brackenly/brackenly" run --frames 300 --dt 0.0166667 --persistent "$persistent" --lua-watchdog 10
 echo "demo: 300 frames played"
 bash "$root/scripts/fuzz-smoke.sh" 5

@@ -43,6 +43,13 @@ int main(int argc, char** argv) {
   run->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
   run->add_flag("--window", window, "Open a desktop window (not available in this build)");
+  std::size_t luaMemoryMiB = 0;
+  run->add_option("--lua-memory-limit", luaMemoryMiB,
+                  "Memory limit of the game's Lua environment in MiB (scripts get \"not enough memory\"; default: none)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+  run->add_option("--lua-watchdog", options.LuaWatchdogSeconds,
+                  "Stop a script that runs this many seconds without returning to the host (default: off)")
+      ->check(CLI::PositiveNumber);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -51,6 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (frames > 0) options.Frames = frames;
+  options.LuaMemoryLimitBytes = luaMemoryMiB << 20;
   if (dt > 0.0) options.FixedDelta = dt;
   engine::SetLogLevel(logLevel == "debug"     ? engine::LogLevel::Debug
                       : logLevel == "warning" ? engine::LogLevel::Warning

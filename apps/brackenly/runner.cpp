@@ -73,6 +73,8 @@ int RunGame(const RunOptions& options) {
   environment.AssetRoot = options.AssetRoot;
   environment.PersistentDataPath = options.PersistentDataPath;
   environment.DeviceLanguage = options.DeviceLanguage;
+  environment.LuaMemoryLimitBytes = options.LuaMemoryLimitBytes;
+  environment.LuaWatchdogSeconds = options.LuaWatchdogSeconds;
   framework::AppEnvironment::ClearFatalError();
   framework::AppEnvironment::ClearRequestedExit();
   Brackenly::GameEntry::ResetForTests();

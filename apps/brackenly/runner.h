@@ -1,6 +1,7 @@
 // Runs the game: boots the boot scene from an asset root and drives frames.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,8 @@ struct RunOptions {
   std::optional<double> FixedDelta;          // deterministic clock with this frame time
   std::string DeviceLanguage = "English";    // what the "device" reports
   std::filesystem::path SdkConfigPath;       // answers of the desktop SDK (JSON); empty for the defaults
+  std::size_t LuaMemoryLimitBytes = 0;       // 0: no limit
+  double LuaWatchdogSeconds = 0;             // 0: off
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };

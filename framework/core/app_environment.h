@@ -2,6 +2,7 @@
 // folder, set once by the runner (or a test) before the boot scene loads.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@ struct AppEnvironment {
   std::filesystem::path AssetRoot;           // loose asset folder (editor resource mode)
   std::filesystem::path PersistentDataPath;  // saves and settings
   std::string DeviceLanguage;                // language name the "device" reports, e.g. "English"
+  std::size_t LuaMemoryLimitBytes = 0;       // the game's Lua environment's memory limit; 0: none
+  double LuaWatchdogSeconds = 0;             // longest Lua run without returning to the host; 0: off
 
   // The process-wide environment; tests may replace it freely.
   static AppEnvironment& Current();

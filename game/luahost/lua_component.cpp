@@ -19,6 +19,7 @@
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
 #include "game/luahost/host_lua_registry.h"
+#include "game/luahost/lua_limits.h"
 #include "game/luahost/lua_sandbox.h"
 #include "lua/modules/protobuf/pb_module.h"
 #include "lua/modules/rapidjson/rapidjson_module.h"
@@ -73,6 +74,10 @@ void LuaComponent::StartUpLuaFramework() {
   m_LuaEnv->AddBuiltin("rapidjson", &luaopen_rapidjson);
   m_LuaEnv->AddBuiltin("luaprotobuf", &luaopen_pb);
   const auto& environment = framework::AppEnvironment::Current();
+  if (environment.LuaMemoryLimitBytes != 0 || environment.LuaWatchdogSeconds > 0) {
+    m_Limits = std::make_unique<LuaLimits>(m_LuaEnv->State(), environment.LuaMemoryLimitBytes,
+                                           environment.LuaWatchdogSeconds);
+  }
   InstallLuaSandbox(m_LuaEnv->State(), {environment.PersistentDataPath, environment.AssetRoot}, [](int status) {
     // A clean end: the run stops after this frame, every manager shuts down.
     engine::LogInfo("A script asked to exit with status {}.", status);
@@ -181,6 +186,7 @@ void LuaComponent::EnsureCachedBytesSize(int ensureSize) {
 
 void LuaComponent::Update() {
   if (!m_LuaEnv) return;
+  if (m_Limits) m_Limits->Restart();
   const auto now = static_cast<float>(GetWorld().GetTime().GameTime());
   if (now - _LastGCTime > _GCInterval) {
     m_LuaEnv->Tick();

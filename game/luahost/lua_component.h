@@ -23,6 +23,8 @@
 
 namespace Brackenly {
 
+class LuaLimits;
+
 class LuaComponent final : public framework::FrameworkComponent {
  public:
   // Seconds of game time between two maintenance steps.
@@ -97,6 +99,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   bool EditorResourceMode() const;
   const std::vector<std::uint8_t>* ReadEditorFile(const std::string& assetName, const std::string& path, int& length);
 
+  std::unique_ptr<LuaLimits> m_Limits;  // before the environment: it must outlive it
   std::unique_ptr<lua::LuaEnv> m_LuaEnv;
   bool disposeLuaEnv = false;
   lua::LuaTable m_LuaLoader;
