@@ -7,7 +7,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 config="${1:-release}"
 case "$config" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRK_SANITIZE=OFF) ;;
-  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DBRK_SANITIZE=ON -DBRK_BUILD_BENCH=OFF) ;;
+  # Line tables only: sanitizer reports keep file and line, while the build
+  # stays a third of its size on disk and links faster.
+  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DBRK_SANITIZE=ON -DBRK_BUILD_BENCH=OFF
+                  "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1") ;;
   *) echo "build: unknown configuration '$config' (release|asan)" >&2; exit 2 ;;
 esac
 build="${BRK_BUILD_DIR:-$root/build/$config}"
