@@ -4,6 +4,7 @@
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
+#include "game/network/wrap_lua_network_helper.h"
 #include "game/playerprefs/wrap_lua_player_prefs_helper.h"
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
@@ -29,6 +30,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
+  Network::RegisterLuaNetworkHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
