@@ -88,6 +88,12 @@ constexpr const char* kHostNotes = R"(
   `LoadScene(id)` / `UnLoadScene(id)` take the id of a row of the default
   `DRScene` table (an id without a row does nothing) and the four callbacks
   of `LuaSetInit` receive that id, whatever the outcome's message.
+- Network: `GetLuaNetworkHelper:LuaSetInit(onPacket, onChannelMessage)`,
+  then named TCP channels (`CreateNetworkChannel`, `Connect` to a numeric
+  address, `SendMessage`, `Close`). Received bodies reach `onPacket(id, body)`
+  one per frame; channel events reach `onChannelMessage(name, code)` with the
+  codes of `Brackenly.MessagersTpye`. Frame format, settings and the queue's
+  bound: docs/network.md.
 
 This file is generated: `BRK_UPDATE_LUA_API=1 ctest --test-dir <build folder>
 -R game_luahost_test` rewrites it after a registration changes.
