@@ -1,5 +1,7 @@
 #include "game/network/dispatch_packet_queue.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "framework/pool/reference_pool.h"
@@ -34,33 +36,43 @@ DispatchPacketQueue::AddResult DispatchPacketQueue::Add(SCPacketBase* packet, st
   const std::int64_t size = packet->PacketLength();
   std::lock_guard lock(m_Mutex);
   if (!m_Open) return AddResult::Closed;
-  if (!m_Packets.empty() &&
-      (static_cast<int>(m_Packets.size()) >= m_Limits.MaxPackets || m_Bytes + size > m_Limits.MaxBytes)) {
+  if (m_Count > 0 && (m_Count >= static_cast<std::size_t>(m_Limits.MaxPackets) || m_Bytes + size > m_Limits.MaxBytes)) {
     if (why) {
       *why = fmt::format(
           "the scripts fell behind: {} received packets ({} bytes) are waiting, at most {} packets and {} bytes "
           "may wait",
-          m_Packets.size(), m_Bytes, m_Limits.MaxPackets, m_Limits.MaxBytes);
+          m_Count, m_Bytes, m_Limits.MaxPackets, m_Limits.MaxBytes);
     }
     return AddResult::Full;
   }
-  m_Packets.push_back(packet);
+  if (m_Count == m_Ring.size()) {
+    const std::size_t doubled = std::max<std::size_t>(16, m_Ring.size() * 2);
+    const std::size_t bound = static_cast<std::size_t>(std::max(m_Limits.MaxPackets, 1));
+    std::vector<SCPacketBase*> grown(std::max(m_Count + 1, std::min(doubled, bound)));
+    for (std::size_t i = 0; i < m_Count; ++i) grown[i] = m_Ring[(m_Head + i) % m_Ring.size()];
+    m_Ring.swap(grown);
+    m_Head = 0;
+  }
+  m_Ring[(m_Head + m_Count) % m_Ring.size()] = packet;
+  ++m_Count;
   m_Bytes += size;
   return AddResult::Added;
 }
 
 SCPacketBase* DispatchPacketQueue::TakeOldest() {
   std::lock_guard lock(m_Mutex);
-  if (m_Packets.empty()) return nullptr;
-  SCPacketBase* packet = m_Packets.front();
-  m_Packets.pop_front();
+  if (m_Count == 0) return nullptr;
+  SCPacketBase* packet = m_Ring[m_Head];
+  m_Ring[m_Head] = nullptr;
+  m_Head = (m_Head + 1) % m_Ring.size();
+  --m_Count;
   m_Bytes -= packet->PacketLength();
   return packet;
 }
 
 int DispatchPacketQueue::Count() const {
   std::lock_guard lock(m_Mutex);
-  return static_cast<int>(m_Packets.size());
+  return static_cast<int>(m_Count);
 }
 
 std::int64_t DispatchPacketQueue::Bytes() const {
@@ -74,8 +86,13 @@ DispatchPacketQueue::Limits DispatchPacketQueue::GetLimits() const {
 }
 
 void DispatchPacketQueue::ReleaseAllLocked() {
-  for (SCPacketBase* packet : m_Packets) framework::ReferencePool::Release(packet);
-  m_Packets.clear();
+  for (std::size_t i = 0; i < m_Count; ++i) {
+    SCPacketBase*& slot = m_Ring[(m_Head + i) % m_Ring.size()];
+    framework::ReferencePool::Release(slot);
+    slot = nullptr;
+  }
+  m_Head = 0;
+  m_Count = 0;
   m_Bytes = 0;
 }
 

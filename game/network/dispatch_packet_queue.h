@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <mutex>
 #include <string>
 
@@ -50,7 +50,11 @@ class DispatchPacketQueue {
   void ReleaseAllLocked();
 
   mutable std::mutex m_Mutex;
-  std::deque<SCPacketBase*> m_Packets;
+  // A ring that only grows (doubling, up to the packet bound), so a steady
+  // flow of packets allocates nothing.
+  std::vector<SCPacketBase*> m_Ring;
+  std::size_t m_Head = 0;
+  std::size_t m_Count = 0;
   std::int64_t m_Bytes = 0;
   Limits m_Limits;
   bool m_Open = false;

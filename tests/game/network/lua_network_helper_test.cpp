@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 
 #include "framework/components/network_component.h"
+#include "framework/network/memory_stream.h"
+#include "framework/pool/reference_pool.h"
+#include "game/network/lua_network_channel_helper.h"
+#include "game/network/packets.h"
 #include "tests/game/network/network_lua_fixture.h"
 
 namespace Brackenly::test {
@@ -157,6 +161,49 @@ TEST_F(NetworkLuaTest, PacketsWithoutACallbackAreDroppedAndAFailingCallbackKeeps
   ASSERT_TRUE(PumpUntil([&] { return channel->ReceivedPacketCount() == 3 && m_Net->DispatchPacketCount() == 0; }));
   Step();
   EXPECT_EQ(PacketCount(), 2);
+}
+
+}  // namespace
+}  // namespace Brackenly::test
+
+namespace Brackenly::test {
+namespace {
+
+TEST_F(NetworkLuaTest, TheChannelHelperWritesFramesAndRefusesOtherPackets) {
+  StartNetwork();
+  Network::LuaNetworkChannelHelper helper(*m_Net);
+  EXPECT_EQ(helper.PacketHeaderLength(), 10);
+  framework::MemoryStream stream;
+  auto* out = framework::ReferencePool::Acquire<Network::CSPacketBase>();
+  out->Initialize(258, "abc");
+  ASSERT_TRUE(helper.Serialize(out, stream));  // the helper returns the packet to the pool
+  EXPECT_EQ(stream.View(), std::string("\0\0\0\x03\0\0\0\0\x01\x02" "abc", 13));
+
+  stream.Clear();
+  auto* in = framework::ReferencePool::Acquire<Network::SCPacketBase>();
+  EXPECT_FALSE(helper.Serialize(in, stream));
+  EXPECT_EQ(stream.Length(), 0U);
+
+  std::any custom;
+  framework::MemoryStream shortHeader;
+  shortHeader.Write(std::string_view("\0\0\0", 3));
+  shortHeader.SetPosition(0);
+  EXPECT_EQ(helper.DeserializePacketHeader(shortHeader, custom), nullptr);
+  EXPECT_FALSE(custom.has_value());
+
+  // A frame with id 0 is read and dropped: nothing reaches the queue.
+  framework::MemoryStream header;
+  header.Write(std::string_view("\0\0\0\x01\0\0\0\0\0\0", 10));
+  header.SetPosition(0);
+  framework::IPacketHeader* decoded = helper.DeserializePacketHeader(header, custom);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->PacketLength(), 1);
+  framework::MemoryStream body;
+  body.Write(std::string_view("z"));
+  body.SetPosition(0);
+  EXPECT_EQ(helper.DeserializePacket(decoded, body, custom), nullptr);
+  EXPECT_EQ(m_Net->DispatchPacketCount(), 0);
+  EXPECT_EQ(helper.DroppedPacketCount(), 1);
 }
 
 }  // namespace
