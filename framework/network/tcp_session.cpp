@@ -99,13 +99,13 @@ void TcpSession::ReadHeader() {
   m_Receive.Clear();
   m_Receive.SetLength(static_cast<std::size_t>(m_Options.packetHeaderLength));
   asio::async_read(m_Socket, asio::buffer(m_Receive.Data(), m_Receive.Length()),
-                   [self = shared_from_this()](const asio::error_code& ec, std::size_t) { self->OnHeader(ec); });
+                   [self = shared_from_this()](const asio::error_code& ec, std::size_t n) { self->OnHeader(ec, n); });
 }
 
-void TcpSession::OnHeader(const asio::error_code& error) {
+void TcpSession::OnHeader(const asio::error_code& error, std::size_t received) {
   if (closed) return;
   if (error) {
-    OnReadError(error);
+    OnReadError(error, received > 0);
     return;
   }
   std::any customErrorData;
@@ -153,7 +153,7 @@ void TcpSession::OnHeader(const asio::error_code& error) {
 void TcpSession::OnBody(const asio::error_code& error) {
   if (closed) return;
   if (error) {
-    OnReadError(error);
+    OnReadError(error, true);
     return;
   }
   std::any customErrorData;
@@ -182,8 +182,15 @@ void TcpSession::OnBody(const asio::error_code& error) {
   ReadHeader();
 }
 
-void TcpSession::OnReadError(const asio::error_code& error) {
+void TcpSession::OnReadError(const asio::error_code& error, bool midFrame) {
   if (error == asio::error::operation_aborted) return;
+  if (error == asio::error::eof && midFrame) {
+    // A truncated frame is lost data, not an orderly close.
+    Fail(NetworkErrorCode::ReceiveError, 0,
+         fmt::format("Failed to receive on channel '{}': the peer closed the connection in the middle of a frame.",
+                     m_ChannelName));
+    return;
+  }
   if (error == asio::error::eof) {
     // The peer closed in order: a plain close, not an error.
     asio::error_code ignored;

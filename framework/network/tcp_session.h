@@ -65,10 +65,11 @@ class TcpSession : public std::enable_shared_from_this<TcpSession> {
 
  private:
   void ReadHeader();
-  void OnHeader(const asio::error_code& error);
+  void OnHeader(const asio::error_code& error, std::size_t received);
   void OnBody(const asio::error_code& error);
   void DoWrite();
-  void OnReadError(const asio::error_code& error);
+  // `midFrame`: part of a frame had arrived when the read ended.
+  void OnReadError(const asio::error_code& error, bool midFrame);
   // Reports an error, then closes with a Closed notification when connected.
   void Fail(NetworkErrorCode code, int socketErrorCode, const std::string& message);
   void Notify(NetworkNotification notification);

@@ -4,6 +4,7 @@
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
+#include "game/network/wrap_lua_network_helper.h"
 #include "game/playerprefs/wrap_lua_player_prefs_helper.h"
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
@@ -30,6 +31,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
+  Network::RegisterLuaNetworkHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
@@ -88,6 +90,12 @@ constexpr const char* kHostNotes = R"(
   `LoadScene(id)` / `UnLoadScene(id)` take the id of a row of the default
   `DRScene` table (an id without a row does nothing) and the four callbacks
   of `LuaSetInit` receive that id, whatever the outcome's message.
+- Network: `GetLuaNetworkHelper:LuaSetInit(onPacket, onChannelMessage)`,
+  then named TCP channels (`CreateNetworkChannel`, `Connect` to a numeric
+  address, `SendMessage`, `Close`). Received bodies reach `onPacket(id, body)`
+  one per frame; channel events reach `onChannelMessage(name, code)` with the
+  codes of `Brackenly.MessagersTpye`. Frame format, settings and the queue's
+  bound: docs/network.md.
 
 This file is generated: `BRK_UPDATE_LUA_API=1 ctest --test-dir <build folder>
 -R game_luahost_test` rewrites it after a registration changes.

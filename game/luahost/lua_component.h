@@ -16,6 +16,7 @@
 #include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
+#include "game/network/lua_network_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
 #include "lua/binding/lua_env.h"
@@ -57,6 +58,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
   LuaPlayerPrefsHelper* GetLuaPlayerPrefsHelper() { return mLuaPlayerPrefsHelper.Get(*this); }
   LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
+  Network::LuaNetworkHelper* GetLuaNetworkHelper() { return mLuaNetworkHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -93,7 +95,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // its entry here and its property line in lua_component_lua.cpp.
   auto CachedHelpers() {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
-                    mLuaLocalizationHelper);
+                    mLuaLocalizationHelper, mLuaNetworkHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -111,6 +113,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
   LuaHelperSlot<LuaPlayerPrefsHelper> mLuaPlayerPrefsHelper{"LuaPlayerPrefsHelper"};
   LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
+  LuaHelperSlot<Network::LuaNetworkHelper> mLuaNetworkHelper{"LuaNetworkHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

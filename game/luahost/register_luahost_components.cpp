@@ -3,6 +3,7 @@
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_component.h"
 #include "game/luahost/lua_looper_helper.h"
+#include "game/network/lua_network_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
 
@@ -14,6 +15,7 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(LuaSceneHelper::TypeInfo());
   types.Register(LuaPlayerPrefsHelper::TypeInfo());
   types.Register(LuaLocalizationHelper::TypeInfo());
+  types.Register(Network::LuaNetworkHelper::TypeInfo());
 }
 
 }  // namespace Brackenly

@@ -260,6 +260,21 @@ TEST_F(NetworkChannelTest, CloseByPeerReportsClosed) {
   EXPECT_EQ(m_Recorder.lines, (std::vector<std::string>{"connected Game", "closed Game"}));
 }
 
+TEST_F(NetworkChannelTest, CloseByPeerInTheMiddleOfAFrameIsAReceiveError) {
+  for (std::size_t cut : {4U, 6U + 2U}) {  // inside the header, inside the body
+    TestPeer peer;
+    NetworkChannel* channel = Connected(peer, "Cut" + std::to_string(cut));
+    peer.Send(Frame(9, "some body").substr(0, cut));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    peer.CloseClient();
+    ASSERT_TRUE(PumpUntil([&] { return !channel->Connected(); })) << cut;
+    const std::string name = channel->Name();
+    EXPECT_EQ(m_Recorder.lines, (std::vector<std::string>{"connected " + name, "error ReceiveError", "closed " + name}));
+    EXPECT_EQ(m_Log->ReceivedCount(), 0U);
+    m_Recorder.lines.clear();
+  }
+}
+
 TEST_F(NetworkChannelTest, LocalCloseReportsClosedOnceAndTheChannelReconnects) {
   TestPeer peer;
   NetworkChannel* channel = Connected(peer);

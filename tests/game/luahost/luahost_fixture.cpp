@@ -42,6 +42,7 @@ void LuaHostTest::Boot(bool editorResourceMode) {
       { "type": "BaseComponent", "editorResourceMode": )") +
                             (editorResourceMode ? "true" : "false") + R"( },
       { "type": "EventComponent" }, { "type": "ResourceComponent" }, { "type": "SettingComponent" },
+      { "type": "NetworkComponent" },
       { "type": "LocalizationComponent", "localizationHelperTypeName": "XmlLocalizationHelper" },
       { "type": "ProcedureComponent" } ],
     "children": [ { "name": "Customs" } ] })";
