@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   CLI::App* create = app.add_subcommand("new", "Write a starter asset root (launch module, form, tables, dictionary).");
   create->add_option("DIR", newDir, "Folder to create (must not exist or be empty)")->required();
 
-  if (argc >= 2 && argv[1][0] != '-' && !app.get_subcommand_no_throw(argv[1])) {
+  if (argc >= 2 && argv[1][0] != '-' && !runner::HasSubcommand(app, argv[1])) {
     return UsageError(std::string("unknown subcommand '") + argv[1] + "'; the subcommands are: " +
                       runner::SubcommandList(app) + ".");
   }

@@ -124,4 +124,8 @@ std::string SubcommandList(const CLI::App& app) {
   return out;
 }
 
+bool HasSubcommand(const CLI::App& app, const std::string& name) {
+  return !app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == name; }).empty();
+}
+
 }  // namespace runner

@@ -22,5 +22,6 @@ CLI::Validator LanguageName();
 CLI::Validator OneOf(std::initializer_list<const char*> values);
 // "run, new" for the subcommands of `app`.
 std::string SubcommandList(const CLI::App& app);
+bool HasSubcommand(const CLI::App& app, const std::string& name);
 
 }  // namespace runner

@@ -128,11 +128,11 @@ TEST_F(BrackenlyProgram, StartUpFailuresStopLoudly) {
     std::vector<std::string> said;
   } cases[] = {
       {"launch module syntax error", "local x = = 1\n", {}, "--frames 200", 1,
-       {"Run failed", "exit status 1", "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes", "failed to load",
-        "'=' "}},
+       {"Run failed", "exit status 1", "the launch module 'Base/LuaLaunch'", "failed to load",
+        "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes:1: unexpected symbol near '='"}},
       {"InitLuaFramework raises", "function InitLuaFramework() error('no save slot') end\n", {}, "--frames 200", 1,
        {"Run failed", "InitLuaFramework of the launch module", "no save slot",
-        "@Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes:1:"}},
+        "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes:1: no save slot"}},
       {"missing module names its asset", "require('Base/Greting')\n", {}, "--frames 200", 1,
        {"no host module 'Base/Greting' (no asset 'Assets/GameMain/Lua/Base/Greting.lua.bytes')"}},
       // No frame limit: the run must end by itself once nothing can arrive.
@@ -175,7 +175,7 @@ end
   const ProgramRun run = Run("run --dt 0.02 --frames 120 --assets " + root.string() + " " + Persistent());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(CountOf(run.output, "stack traceback"), 1U) << run.output;
-  EXPECT_NE(run.output.find("Lua error in frame beat of the looper: @Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes:3: "
+  EXPECT_NE(run.output.find("Lua error in frame beat of the looper: Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes:3: "
                             "beat broke"),
             std::string::npos)
       << run.output;

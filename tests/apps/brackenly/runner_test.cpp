@@ -83,13 +83,15 @@ class RunnerTest : public ::testing::Test {
   TempDir m_Persistent;
 };
 
-// The built-in boot scene names the demo's built-in form templates.
+// The built-in boot scene names the demo's built-in form templates; three
+// frames are too few for the start-up, and the verdict says so.
 TEST_F(RunnerTest, BuiltinBootSceneRuns) {
-  const char* source = std::getenv("BRK_SOURCE_DIR");  // set by CTest
-  ASSERT_NE(source, nullptr);
-  std::filesystem::copy(std::filesystem::path(source) / "demo/assets", m_Assets.Path(),
+  const char* binary = std::getenv("BRK_BINARY_DIR");  // set by CTest
+  ASSERT_NE(binary, nullptr);
+  std::filesystem::copy(std::filesystem::path(binary) / "demo/assets", m_Assets.Path(),
                         std::filesystem::copy_options::recursive);
-  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Run(""), runner::kExitStartupUnfinished);
+  EXPECT_EQ(Run("", 2000), runner::kExitOk);
 }
 
 TEST_F(RunnerTest, SettingsPersistAcrossTwoRuns) {

@@ -60,13 +60,13 @@ TEST_F(EnvTest, AssetNamerNamesChunksAndMissingModules) {
         return std::string_view(source);
       },
       [](const std::string& name) { return "Assets/GameMain/Lua/" + name + ".lua.bytes"; });
-  Run(R"(
+  Run(R"lua(
     local ok, err = pcall(require("Base/Greeting").Fail)
     assert(not ok and err:find("Assets/GameMain/Lua/Base/Greeting.lua.bytes:2: broke", 1, true), err)
     ok, err = pcall(require, "Base/Greting")
     assert(not ok and err:find("no host module 'Base/Greting' (no asset 'Assets/GameMain/Lua/Base/Greting.lua.bytes')",
                                1, true), err)
-  )");
+  )lua");
 }
 
 // A callback that fails the same way every time: named by its role, logged
