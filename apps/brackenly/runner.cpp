@@ -86,14 +86,16 @@ Verdict Judge(const RunTarget& target, const RunOptions& options, long long fram
   if (startup.Current == Brackenly::StartupStatus::State::Blocked) {
     return {kExitStartFailed, "the start-up can not finish (" + startup.Procedure + "): " + startup.Detail};
   }
+  const long long limit = options.Frames.value_or(0);
   if (target.GameQuit()) {
     auto* base = Brackenly::GameEntry::Base();
+    std::string reason = "the game quit";
     if (base && base->ShutdownRequest()) {
-      return {kExitOk, std::string("the game quit (shutdown type ") + ShutdownName(*base->ShutdownRequest()) + ")"};
+      reason += std::string(" (shutdown type ") + ShutdownName(*base->ShutdownRequest()) + ")";
     }
-    return {kExitOk, "the game quit"};
+    if (limit > 0 && frames < limit) reason += fmt::format(" before the frame limit of {}", limit);
+    return {kExitOk, reason};
   }
-  const long long limit = options.Frames.value_or(0);
   if (startup.Current == Brackenly::StartupStatus::State::Running) {
     return {kExitStartupUnfinished, fmt::format("the frame limit of {} was reached during the start-up: {} still waits "
                                                 "for {}",
