@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
 #include "framework/core/app_environment.h"
+#include "framework/resource/resource_manager.h"
 #include "game/entry/game_entry.h"
 #include "game/sound/sound_extension.h"
 #include "tests/framework/support/test_support.h"
@@ -179,6 +180,20 @@ TEST_F(RunnerTest, DemoStartsIntoLuaAndEndsByItself) {
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] quitting after frame"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] DestroyLuaFramework"));
   EXPECT_THAT(runs[1], HasSubstr("[LuaLaunch] run #2 on this device"));  // the record survived the restart
+}
+
+// The build's demo root serves its scripts from the source tree: an edited
+// script counts at the next run without a build.
+TEST_F(RunnerTest, DemoRootReadsScriptsFromTheSourceTree) {
+  const char* binary = std::getenv("BRK_BINARY_DIR");
+  const char* source = std::getenv("BRK_SOURCE_DIR");
+  ASSERT_NE(binary, nullptr);
+  ASSERT_NE(source, nullptr);
+  framework::ResourceManager demo(std::filesystem::path(binary) / "demo/assets");
+  const std::string launch = "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes";
+  EXPECT_EQ(std::filesystem::path(demo.GetBinaryPath(launch)),
+            std::filesystem::canonical(std::filesystem::path(source) / "demo/assets" / launch));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(binary) / "demo/assets/Assets/GameMain/Lua"));
 }
 
 TEST_F(RunnerTest, AssetRootMustBeAFolder) {
