@@ -26,8 +26,6 @@
 namespace runner {
 namespace {
 
-// Drives the world and ends the run on a fatal start-up error or on the
-// framework's shutdown request.
 // Drives the world and ends the run on a fatal start-up error, on a start-up
 // that can never finish, or on the framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
@@ -194,11 +192,14 @@ int RunGame(const RunOptions& options) {
     world.reset();  // every component is torn down while the environment is still set
     lua::FlushCallbackErrors();
     const std::int64_t scriptErrors = lua::CallbackErrorCount() - scriptErrorsBefore;
+    std::string reason = verdict.Reason;
+    while (!reason.empty() && reason.back() == '.') reason.pop_back();  // the line ends with its own period
     const std::string errors = scriptErrors > 0 ? fmt::format(" ({} script errors logged)", scriptErrors) : "";
     if (status == kExitOk) {
-      engine::LogInfo("Run ended after {} frames: {}{}.", frames, verdict.Reason, errors);
+      engine::LogInfo("Run ended after {} {}: {}{}.", frames, frames == 1 ? "frame" : "frames", reason, errors);
     } else {
-      engine::LogError("Run failed after {} frames (exit status {}): {}{}.", frames, status, verdict.Reason, errors);
+      engine::LogError("Run failed after {} {} (exit status {}): {}{}.", frames, frames == 1 ? "frame" : "frames", status,
+                       reason, errors);
     }
   }
   Brackenly::GameEntry::ResetForTests();
