@@ -176,6 +176,7 @@ const std::vector<std::uint8_t>* LuaComponent::ReadEditorFile(const std::string&
   in.read(reinterpret_cast<char*>(m_CachedBytes.data()), fileLength);
   if (!in || in.gcount() != fileLength) throw framework::FrameworkException(LoadBinaryError(assetName));
   length = fileLength;
+  engine::LogDebug("Lua script '{}' read from '{}' ({} bytes).", assetName, path, fileLength);
   return &m_CachedBytes;
 }
 
