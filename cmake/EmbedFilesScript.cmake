@@ -1,10 +1,15 @@
-# Run by brk_embed_files in script mode: OUTPUT, FUNCTION, FILES (a |-list).
+# Run by brk_embed_files in script mode: OUTPUT, FUNCTION, FILES and the
+# optional NAMES (|-lists).
 string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" NAMES "${NAMES}")
 set(body "// Generated from the files it embeds; do not edit.\n#include \"engine/core/embedded_file.h\"\n\nnamespace {\n")
 set(entries "")
 set(index 0)
 foreach(path IN LISTS FILES)
   get_filename_component(base "${path}" NAME)
+  if(NAMES)
+    list(GET NAMES ${index} base)
+  endif()
   file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" hexLength)
   math(EXPR size "${hexLength} / 2")

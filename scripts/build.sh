@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: "release" (default) or "asan"
 # (AddressSanitizer + UndefinedBehaviorSanitizer). Prints the build folder.
+# Further arguments name the targets to build (default: all of them).
 # BRK_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 config="${1:-release}"
+targets=("${@:2}")
 case "$config" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRK_SANITIZE=OFF) ;;
   # Line tables only: sanitizer reports keep file and line, while the build
@@ -15,5 +17,5 @@ case "$config" in
 esac
 build="${BRK_BUILD_DIR:-$root/build/$config}"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >&2
-cmake --build "$build" -j "${BRK_JOBS:-$(nproc)}" >&2
+cmake --build "$build" -j "${BRK_JOBS:-$(nproc)}" ${targets[@]+--target "${targets[@]}"} >&2
 echo "$build"

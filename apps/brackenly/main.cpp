@@ -1,11 +1,15 @@
 // brackenly: plays the game from an asset root (the bundled demo by default).
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "apps/brackenly/options.h"
 #include "apps/brackenly/runner.h"
+#include "apps/brackenly/starter.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -18,11 +22,15 @@ std::filesystem::path DefaultPersistentPath() {
   return std::filesystem::current_path() / "brackenly-data";
 }
 
+int UsageError(const std::string& message) {
+  std::cerr << "brackenly: " << message << "\nRun 'brackenly --help' or 'brackenly run --help' for the options.\n";
+  return runner::kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Brackenly: the native host of the Brackenly game."};
-  app.require_subcommand(1);
 
   runner::RunOptions options;
   options.AssetRoot = BRK_DEMO_ASSETS;
@@ -33,15 +41,18 @@ int main(int argc, char** argv) {
   std::string logLevel = "info";
 
   CLI::App* run = app.add_subcommand("run", "Boot the game and run frames (headless unless --window).");
-  run->add_option("--assets", options.AssetRoot, "Asset root folder (default: the bundled demo)")->check(CLI::ExistingDirectory);
-  run->add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  run->add_option("--dt", dt, "Fixed frame time in seconds (deterministic clock)")->check(CLI::PositiveNumber);
-  run->add_option("--persistent", options.PersistentDataPath, "Folder for saves and settings");
-  run->add_option("--language", options.DeviceLanguage, "Language the device reports (a language name, e.g. English)");
+  run->add_option("--assets", options.AssetRoot, "Asset root folder (default: the bundled demo)")
+      ->check(runner::ExistingFolder());
+  run->add_option("--frames", frames, "Stop after this many frames (1 or more)")->check(runner::WholeNumberFrom(1));
+  run->add_option("--dt", dt, "Fixed frame time in seconds (deterministic clock)")->check(runner::FrameTime());
+  run->add_option("--persistent", options.PersistentDataPath, "Folder for saves and settings")
+      ->check(runner::FolderOrMissing());
+  run->add_option("--language", options.DeviceLanguage, "Language the device reports (a language name, e.g. English)")
+      ->check(runner::LanguageName());
   run->add_option("--sdk-config", options.SdkConfigPath, "Answers of the desktop SDK (JSON, see docs/desktop-sdk.md)")
-      ->check(CLI::ExistingFile);
+      ->check(runner::ExistingRegularFile());
   run->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
-      ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+      ->check(runner::OneOf({"debug", "info", "warning", "error"}));
   run->add_flag("--window", window, "Open a desktop window (not available in this build)");
   std::size_t luaMemoryMiB = 0;
   run->add_option("--lua-memory-limit", luaMemoryMiB,
@@ -50,12 +61,37 @@ int main(int argc, char** argv) {
   run->add_option("--lua-watchdog", options.LuaWatchdogSeconds,
                   "Stop a script that runs this many seconds without returning to the host (default: off)")
       ->check(CLI::PositiveNumber);
+  std::string script;
+  run->add_option("--script", script, "Run this Lua file as the launch module, with the built-in starter assets")
+      ->check(runner::ExistingRegularFile())
+      ->excludes("--assets");
 
-  CLI11_PARSE(app, argc, argv);
+  std::string newDir;
+  CLI::App* create = app.add_subcommand("new", "Write a starter asset root (launch module, form, tables, dictionary).");
+  create->add_option("DIR", newDir, "Folder to create (must not exist or be empty)")->required();
 
+  if (argc >= 2 && argv[1][0] != '-' && !runner::HasSubcommand(app, argv[1])) {
+    return UsageError(std::string("unknown subcommand '") + argv[1] + "'; the subcommands are: " +
+                      runner::SubcommandList(app) + ".");
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
+  if (app.get_subcommands().empty()) {
+    std::cerr << app.help();
+    return UsageError("a subcommand is required: " + runner::SubcommandList(app) + ".");
+  }
+
+  if (create->parsed()) return runner::NewProject(newDir);
   if (window) {
     engine::LogError("The desktop window mode is not available in this build; run headless.");
-    return 2;
+    return runner::kExitUsage;
   }
   if (frames > 0) options.Frames = frames;
   options.LuaMemoryLimitBytes = luaMemoryMiB << 20;
@@ -64,5 +100,15 @@ int main(int argc, char** argv) {
                       : logLevel == "warning" ? engine::LogLevel::Warning
                       : logLevel == "error"   ? engine::LogLevel::Error
                                               : engine::LogLevel::Info);
-  return runner::RunGame(options);
+  if (script.empty()) return runner::RunGame(options);
+  try {
+    runner::ScriptRoot root(script);
+    options.AssetRoot = root.Path();
+    engine::LogInfo("Running '{}' as the launch module '{}' of the built-in starter assets.", script,
+                    runner::kLaunchModuleAsset);
+    return runner::RunGame(options);
+  } catch (const std::exception& e) {
+    engine::LogError("{}", e.what());
+    return runner::kExitStartFailed;
+  }
 }

@@ -1,5 +1,6 @@
 #include "apps/brackenly/runner.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -19,12 +20,14 @@
 #include "framework/registry/component_registry.h"
 #include "game/entry/game_entry.h"
 #include "game/host/game_types.h"
+#include "game/procedures/startup_status.h"
+#include "lua/binding/callback_errors.h"
 
 namespace runner {
 namespace {
 
-// Drives the world and ends the run on a fatal start-up error or on the
-// framework's shutdown request.
+// Drives the world and ends the run on a fatal start-up error, on a start-up
+// that can never finish, or on the framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
  public:
   explicit RunTarget(engine::World& world) : m_World(world) {}
@@ -33,14 +36,75 @@ class RunTarget final : public engine::FrameTarget {
     m_World.Step(unscaledDelta, realtime);
   }
   bool QuitRequested() const override {
-    if (m_World.QuitRequested() || framework::AppEnvironment::FatalError()) return true;
+    if (GameQuit() || framework::AppEnvironment::FatalError()) return true;
+    if (!m_StartupDone) {
+      if (Brackenly::StartupFinished()) {
+        m_StartupDone = true;
+      } else if (Brackenly::StartupBlocked()) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // The game (or the world) asked to stop.
+  bool GameQuit() const {
+    if (m_World.QuitRequested()) return true;
     auto* base = Brackenly::GameEntry::Base();
     return base && base->ShutdownRequest().has_value();
   }
 
  private:
   engine::World& m_World;
+  mutable bool m_StartupDone = false;
 };
+
+const char* ShutdownName(framework::ShutdownType type) {
+  switch (type) {
+    case framework::ShutdownType::None:
+      return "None";
+    case framework::ShutdownType::Restart:
+      return "Restart";
+    case framework::ShutdownType::Quit:
+      return "Quit";
+  }
+  return "?";
+}
+
+// Why the run ended, and its exit status; logged as the run's last line.
+struct Verdict {
+  int Status = kExitOk;
+  std::string Reason;
+};
+
+Verdict Judge(const RunTarget& target, const RunOptions& options, long long frames) {
+  if (const auto& fatal = framework::AppEnvironment::FatalError()) {
+    return {kExitStartFailed, "the game could not start: " + *fatal};
+  }
+  const Brackenly::StartupStatus startup = Brackenly::GetStartupStatus();
+  if (startup.Current == Brackenly::StartupStatus::State::Blocked) {
+    return {kExitStartFailed, "the start-up can not finish (" + startup.Procedure + "): " + startup.Detail};
+  }
+  const long long limit = options.Frames.value_or(0);
+  if (target.GameQuit()) {
+    if (const auto& requested = framework::AppEnvironment::RequestedExit()) {
+      return {*requested, fmt::format("a script called os.exit({})", *requested)};
+    }
+    auto* base = Brackenly::GameEntry::Base();
+    std::string reason = "the game quit";
+    if (base && base->ShutdownRequest()) {
+      reason += std::string(" (shutdown type ") + ShutdownName(*base->ShutdownRequest()) + ")";
+    }
+    if (limit > 0 && frames < limit) reason += fmt::format(" before the frame limit of {}", limit);
+    return {kExitOk, reason};
+  }
+  if (startup.Current == Brackenly::StartupStatus::State::Running) {
+    return {kExitStartupUnfinished, fmt::format("the frame limit of {} was reached during the start-up: {} still waits "
+                                                "for {}",
+                                                limit, startup.Procedure, startup.Detail)};
+  }
+  if (limit > 0 && frames >= limit) return {kExitOk, fmt::format("the frame limit of {} was reached", limit)};
+  return {kExitOk, "the frame loop stopped"};
+}
 
 std::shared_ptr<engine::TemplateAsset> LoadBootScene(framework::ResourceManager& resources, BootAssetSource& source,
                                                      const std::shared_ptr<engine::ComponentTypeRegistry>& types) {
@@ -60,13 +124,13 @@ int RunGame(const RunOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(options.AssetRoot, error)) {
     engine::LogError("Asset root '{}' is not a folder.", options.AssetRoot.string());
-    return 1;
+    return kExitStartFailed;
   }
   std::filesystem::create_directories(options.PersistentDataPath, error);
   if (error) {
     engine::LogError("Failed to create the persistent data folder '{}': {}.", options.PersistentDataPath.string(),
                      error.message());
-    return 1;
+    return kExitStartFailed;
   }
 
   auto& environment = framework::AppEnvironment::Current();
@@ -91,10 +155,11 @@ int RunGame(const RunOptions& options) {
     platform.SetActivity(std::make_shared<engine::DesktopSdk>(platform.Messages(), sdkOptions));
   } catch (const std::exception& e) {
     engine::LogError("Failed to start the desktop SDK: {}", e.what());
-    return 1;
+    return kExitStartFailed;
   }
 
-  int status = 0;
+  int status = kExitOk;
+  const std::int64_t scriptErrorsBefore = lua::CallbackErrorCount();
   {
     auto world = std::make_unique<engine::World>();
     Brackenly::RegisterGameTypes(world->Types());
@@ -105,12 +170,12 @@ int RunGame(const RunOptions& options) {
       auto boot = LoadBootScene(bootResources, bootSource, world->TypesPtr());
       if (!boot) {
         engine::LogError("The boot scene '{}' is not a template.", kBootSceneAssetName);
-        return 1;
+        return kExitStartFailed;
       }
       engine::LoadScene(*boot, *world);
     } catch (const std::exception& e) {
       engine::LogError("Failed to load the boot scene: {}", e.what());
-      return 1;
+      return kExitStartFailed;
     }
 
     RunTarget target(*world);
@@ -128,13 +193,20 @@ int RunGame(const RunOptions& options) {
     }
     engine::FrameLoop loop(target, *clock);
     long long frames = loop.Run(options.Frames.value_or(0));
-    if (framework::AppEnvironment::FatalError()) {
-      status = 1;
-    } else if (auto requested = framework::AppEnvironment::RequestedExit()) {
-      status = *requested;  // os.exit from a script
-    }
-    engine::LogInfo("Ran {} frames.", frames);
+    const Verdict verdict = Judge(target, options, frames);
+    status = verdict.Status;
     world.reset();  // every component is torn down while the environment is still set
+    lua::FlushCallbackErrors();
+    const std::int64_t scriptErrors = lua::CallbackErrorCount() - scriptErrorsBefore;
+    std::string reason = verdict.Reason;
+    while (!reason.empty() && reason.back() == '.') reason.pop_back();  // the line ends with its own period
+    const std::string errors = scriptErrors > 0 ? fmt::format(" ({} script errors logged)", scriptErrors) : "";
+    if (status == kExitOk) {
+      engine::LogInfo("Run ended after {} {}: {}{}.", frames, frames == 1 ? "frame" : "frames", reason, errors);
+    } else {
+      engine::LogError("Run failed after {} {} (exit status {}): {}{}.", frames, frames == 1 ? "frame" : "frames", status,
+                       reason, errors);
+    }
   }
   Brackenly::GameEntry::ResetForTests();
   platform.SetActivity(nullptr);

@@ -11,6 +11,12 @@
 
 namespace runner {
 
+// The runner's exit statuses (docs/running.md lists them).
+inline constexpr int kExitOk = 0;                 // frame limit reached after the start-up, or the game quit
+inline constexpr int kExitStartFailed = 1;        // the game could not start, or its start-up can never finish
+inline constexpr int kExitUsage = 2;              // the command line is wrong, or asks for what is not built
+inline constexpr int kExitStartupUnfinished = 3;  // the frame limit came while the start-up still waited
+
 struct RunOptions {
   std::filesystem::path AssetRoot;           // loose asset folder
   std::filesystem::path PersistentDataPath;  // saves and settings (created if missing)
@@ -24,9 +30,9 @@ struct RunOptions {
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };
 
-// Boots and runs until the frame limit, a quit request or a fatal start-up
-// error. Returns the process exit status: 0 for a normal end, 1 when the
-// game could not start (the reason has been logged).
+// Boots and runs until the frame limit, a quit request, a fatal start-up
+// error or a start-up that can never finish. Returns the process exit status
+// (kExit...) and logs why the run ended as its last line.
 int RunGame(const RunOptions& options);
 
 }  // namespace runner

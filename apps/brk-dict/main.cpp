@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "apps/brk-dict/dictionary_source.h"
@@ -80,7 +81,7 @@ void Dump(const fs::path& input, const std::string& languageName, const fs::path
   }
   std::string xml = ToXml(language, DecodeRecords(ReadFileBytes(input), input.string()));
   if (output.empty()) {
-    std::cout << xml;
+    if (!(std::cout << xml).flush()) throw std::runtime_error("Failed to write the XML to standard output.");
   } else {
     WriteFileAtomically(output, xml);
   }

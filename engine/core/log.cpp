@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -9,6 +10,8 @@ namespace {
 std::mutex g_LogMutex;  // the I/O thread may log too
 std::function<void(LogLevel, const std::string&)> g_Capture;
 LogLevel g_MinLevel = LogLevel::Info;
+std::atomic<bool> g_Capturing{false};
+std::atomic<int> g_MinLevelValue{static_cast<int>(LogLevel::Info)};
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -33,11 +36,15 @@ void LogWrite(LogLevel level, std::string_view message) {
 void SetLogCapture(std::function<void(LogLevel, const std::string&)> hook) {
   std::lock_guard lock(g_LogMutex);
   g_Capture = std::move(hook);
+  g_Capturing = static_cast<bool>(g_Capture);
 }
 
 void SetLogLevel(LogLevel level) {
   std::lock_guard lock(g_LogMutex);
   g_MinLevel = level;
+  g_MinLevelValue = static_cast<int>(level);
 }
+
+bool LogEnabled(LogLevel level) { return g_Capturing || static_cast<int>(level) >= g_MinLevelValue; }
 
 }  // namespace engine

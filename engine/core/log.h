@@ -21,6 +21,9 @@ void SetLogCapture(std::function<void(LogLevel, const std::string&)> hook);
 
 // Sets the lowest level that reaches standard error (default Info).
 void SetLogLevel(LogLevel level);
+// True when a line of that level goes anywhere (standard error or the
+// capture hook): callers skip building debug texts nobody reads.
+bool LogEnabled(LogLevel level);
 
 template <class... Args>
 void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
@@ -36,6 +39,7 @@ void LogError(fmt::format_string<Args...> format, Args&&... args) {
 }
 template <class... Args>
 void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
+  if (!LogEnabled(LogLevel::Debug)) return;
   LogWrite(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
 }
 

@@ -138,6 +138,10 @@ void EventPool::Shutdown() {
 void EventPool::Deliver(const void* sender, const GameEventArgs& e) {
   const int id = e.Id();
   auto it = m_Handlers.find(id);
+  if (engine::LogEnabled(engine::LogLevel::Debug)) {
+    engine::LogDebug("Event '{}' (id {}) to {} handlers.", TypeName(typeid(e)), id,
+                     it == m_Handlers.end() ? 0 : it->second.size());
+  }
   if (it == m_Handlers.end()) return;
   // The list itself stays put: map nodes are stable and lists are only
   // compacted when no delivery is running.

@@ -88,6 +88,40 @@ ResourceManager::ResourceManager(const fs::path& assetRoot) {
   if (ec || !fs::is_directory(m_Root)) {
     throw FrameworkException("Asset root '" + assetRoot.string() + "' is not an existing folder.");
   }
+  ReadLinks();
+}
+
+void ResourceManager::ReadLinks() {
+  const fs::path file = m_Root / kAssetLinksName;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return;
+  std::ifstream in(file);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    auto trim = [](std::string text) {
+      const auto first = text.find_first_not_of(" \t\r");
+      if (first == std::string::npos) return std::string();
+      return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    };
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = "'" + file.string() + "' line " + std::to_string(number);
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) throw FrameworkException(where + ": expected '<asset folder> = <folder>'.");
+    std::string prefix = trim(line.substr(0, equals));
+    const fs::path target = trim(line.substr(equals + 1));
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    if (std::string problem = AssetNameProblem(prefix); !problem.empty() || prefix.empty()) {
+      throw FrameworkException(where + ": the asset folder '" + PrintableAssetName(prefix) + "' is refused: " +
+                               (prefix.empty() ? std::string("it is empty") : problem) + ".");
+    }
+    if (!target.is_absolute()) throw FrameworkException(where + ": '" + target.string() + "' is not an absolute path.");
+    fs::path folder = fs::canonical(target, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+      throw FrameworkException(where + ": the folder '" + target.string() + "' does not exist.");
+    }
+    m_Links.push_back(Link{prefix + "/", std::move(folder)});
+  }
 }
 
 ResourceManager::~ResourceManager() = default;
@@ -101,13 +135,22 @@ ResourceManager::Resolution ResourceManager::Resolve(const std::string& assetNam
     return {Found::Refused, {}, "Asset name '" + PrintableAssetName(assetName) + "' is refused: " + problem + "."};
   }
   std::error_code ec;
+  const fs::path* base = &m_Root;
+  std::string_view rest = assetName;
+  for (const Link& link : m_Links) {
+    if (assetName.starts_with(link.prefix)) {
+      base = &link.folder;
+      rest.remove_prefix(link.prefix.size());
+      break;
+    }
+  }
   // weakly_canonical follows every symlink that exists, dangling ones
   // included, so a link out of the root is caught before anything is opened.
-  const fs::path resolved = fs::weakly_canonical(m_Root / assetName, ec);
+  const fs::path resolved = fs::weakly_canonical(*base / rest, ec);
   if (ec) {
     return {Found::Missing, {}, MissingMessage(assetName)};
   }
-  if (!IsWithin(m_Root, resolved)) {
+  if (!IsWithin(*base, resolved)) {
     return {Found::Refused,
             {},
             "Asset name '" + PrintableAssetName(assetName) + "' is refused: it resolves outside the asset root."};
@@ -164,6 +207,7 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
     return {it->second.asset, LoadResourceStatus::Success, {}};
   }
   Resolution resolution = Resolve(assetName);
+  if (resolution.found != Found::File) engine::LogDebug("Asset load failed: {}", resolution.message);
   if (resolution.found == Found::Refused) return {nullptr, LoadResourceStatus::AssetError, resolution.message};
   if (resolution.found == Found::Missing) return {nullptr, LoadResourceStatus::NotExist, resolution.message};
 
@@ -204,6 +248,8 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
   } else {
     asset = std::make_shared<engine::BytesAsset>(assetName, std::move(bytes));
   }
+  engine::LogDebug("Asset '{}' loaded from '{}' ({} bytes).", PrintableAssetName(assetName), resolution.path.string(),
+                   read);
   m_NameOf[asset.get()] = assetName;
   m_Loaded[assetName] = LoadedAsset{asset, 1};
   return {std::move(asset), LoadResourceStatus::Success, {}};

@@ -23,6 +23,12 @@ namespace framework {
 // a fixed frame clock sees the same frames every time. Names that would leave
 // the root are refused (see asset_name.h); symlinks are followed only while
 // they stay inside it.
+//
+// An asset root may bring a link file, kAssetLinksName: each line
+// "<asset folder> = <absolute folder>" serves the asset names below that
+// asset folder from the other folder, under the same rules (a name may not
+// leave the linked folder). Empty lines and lines starting with '#' are
+// skipped. Builds use it to serve scripts from the source tree.
 class ResourceManager {
  public:
   // `assetRoot` must be an existing folder; throws FrameworkException otherwise.
@@ -30,6 +36,8 @@ class ResourceManager {
   ~ResourceManager();
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
+
+  static constexpr const char* kAssetLinksName = "AssetLinks.txt";
 
   // The canonical asset root.
   const std::filesystem::path& AssetRoot() const { return m_Root; }
@@ -122,6 +130,13 @@ class ResourceManager {
     std::string message;
   };
 
+  // An asset folder served from another folder (canonical).
+  struct Link {
+    std::string prefix;  // "Assets/GameMain/Lua/", with the trailing slash
+    std::filesystem::path folder;
+  };
+  void ReadLinks();
+
   Resolution Resolve(const std::string& assetName) const;
   std::string MissingMessage(const std::string& assetName) const;
   std::filesystem::path RequireFile(const std::string& assetName) const;
@@ -130,6 +145,7 @@ class ResourceManager {
   const AssetDecoder* FindDecoder(const std::string& assetName) const;
 
   std::filesystem::path m_Root;
+  std::vector<Link> m_Links;
   std::string m_CurrentVariant;
   std::vector<std::pair<std::string, AssetDecoder>> m_Decoders;
   std::unordered_map<std::string, LoadedAsset> m_Loaded;           // by asset name

@@ -301,6 +301,8 @@ void UIManager::InternalOpenUIForm(const UIFormRequest& request, UIGroup& group,
     ReportFailure(request, "Failed to open UI form '" + request.UIFormAssetName + "': " + e.what());
     return;
   }
+  engine::LogInfo("UI form '{}' opened (serial id {}, group '{}').", request.UIFormAssetName, request.SerialId,
+                  group.Name());
   if (m_Callbacks.OpenUIFormSuccess) m_Callbacks.OpenUIFormSuccess(*form, duration, request.UserData);
   if (m_EventPool) m_EventPool->Fire(m_EventSender, OpenUIFormSuccessEventArgs::Create(*form, duration, request.UserData));
 }
@@ -333,6 +335,7 @@ void UIManager::CloseUIForm(UIForm& uiForm, const std::any& userData) {
   const void* instance = uiForm.GetSceneObject();
   uiForm.OnClose(m_IsShutdown, userData);
   group->Refresh();
+  engine::LogInfo("UI form '{}' closed (serial id {}).", keep->UIFormAssetName(), keep->SerialId());
   m_RecycleQueue.push_back(Recycle{keep, instance});
   const std::string groupName = group->Name();
   if (m_Callbacks.CloseUIFormComplete) {

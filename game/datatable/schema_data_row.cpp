@@ -185,6 +185,16 @@ void SchemaDataRow::WriteBinary(framework::BinaryWriter& writer) const {
   for (const ColumnSchema& column : Schema().Columns) WriteField(*this, column, writer);
 }
 
+void SchemaDataRow::WriteBinary(framework::BinaryWriter& writer, std::vector<std::size_t>& ends) const {
+  ends.clear();
+  writer.Write7BitEncodedInt(m_Id);
+  ends.push_back(writer.Buffer().size());
+  for (const ColumnSchema& column : Schema().Columns) {
+    WriteField(*this, column, writer);
+    ends.push_back(writer.Buffer().size());
+  }
+}
+
 std::string SchemaDataRow::ToTextRow() const {
   const RowSchema& schema = Schema();
   std::vector<std::string> cells(static_cast<std::size_t>(schema.MinCellCount));

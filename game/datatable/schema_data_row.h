@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/binary_reader.h"
 #include "framework/datatable/data_row_base.h"
@@ -33,6 +34,10 @@ class SchemaDataRow : public framework::DataRowBase {
 
   // Appends the binary row (without its length prefix).
   void WriteBinary(framework::BinaryWriter& writer) const;
+  // Like WriteBinary; `ends` gets the buffer size after the Id and after
+  // each column, in schema order (tools use it to name the column where a
+  // record and its re-encoding part).
+  void WriteBinary(framework::BinaryWriter& writer, std::vector<std::size_t>& ends) const;
   // The text row that parses back to these values; throws FrameworkException
   // for values text cannot hold (a string with TAB, line break or edge
   // quote; a list of lists holding a single absent list).

@@ -8,6 +8,7 @@
 #include "framework/registry/component_registry.h"
 #include "game/datatable/data_table_extension.h"
 #include "game/entry/asset_utility.h"
+#include "lua/binding/callback_errors.h"
 
 namespace Brackenly {
 namespace {
@@ -161,6 +162,8 @@ void LuaDataTableHelper::LoadDataTable(const RowSchema& type, std::int32_t table
       m_Waiting.push_back(std::move(data));
       return;
     }
+    const std::string role = "table success callback of the data-table helper ('" + data.FileName + "')";
+    lua::CallbackRole scope(role);
     m_LoadDataTableSuccessCallback.Call(data.TableDataType, data.TableDataId, data.FileName);
     return;
   }
@@ -181,6 +184,8 @@ void LuaDataTableHelper::Report(const lua::LuaFunction& callback, const LoadedDa
   }
   // Copied: a callback may replace the stored callbacks while it runs.
   lua::LuaFunction call = callback;
+  const std::string role = "table callback of the data-table helper ('" + data.FileName + "')";
+  lua::CallbackRole scope(role);
   call.Call(data.TableDataType, data.TableDataId, data.FileName);
   for (const LoadedDataTableData& w : waiting) call.Call(w.TableDataType, w.TableDataId, w.FileName);
 }

@@ -73,26 +73,33 @@ void GameEntry::BuildLuaHost(const std::string& assetName, const std::shared_ptr
 
   auto hostTemplate = std::dynamic_pointer_cast<engine::TemplateAsset>(asset);
   if (!hostTemplate) {
-    engine::LogError("The Lua host template '{}' is not a template asset.", assetName);
+    FailLuaHost(fmt::format("The Lua host template '{}' is not a template asset.", assetName));
     return;
   }
   engine::SceneObject* customs = CustomsObject();
   if (!customs) {
-    engine::LogError("Failed to build the Lua host from '{}': there is no 'Customs' object.", assetName);
+    FailLuaHost(fmt::format("Failed to build the Lua host from '{}': there is no 'Customs' object.", assetName));
     return;
   }
   engine::SceneObject* instance = engine::Instantiate(*hostTemplate, *customs->GetTransform());
   instance->SetName("LuaComponent");
   auto* host = instance->GetComponent<LuaComponent>();
   if (!host) {
-    engine::LogError("The Lua host template '{}' has no LuaComponent on its root object.", assetName);
+    FailLuaHost(fmt::format("The Lua host template '{}' has no LuaComponent on its root object.", assetName));
     return;
   }
   s_LuaMgr.Set(std::static_pointer_cast<LuaComponent>(host->shared_from_this()));
+  engine::LogInfo("Lua host built from '{}'.", assetName);
+}
+
+void GameEntry::FailLuaHost(std::string message) {
+  engine::LogError("{}", message);
+  s_LuaHostError = std::move(message);
 }
 
 void GameEntry::InitCustomsLuaComponents() {
   if (LuaMgr()) return;
+  s_LuaHostError.clear();
   framework::ResourceComponent* resources = Resource();
   if (!resources) {
     throw framework::FrameworkException(
@@ -103,7 +110,7 @@ void GameEntry::InitCustomsLuaComponents() {
                                   const framework::UserData&) { BuildLuaHost(assetName, asset); };
   callbacks.LoadAssetFailure = [](const std::string& assetName, framework::LoadResourceStatus,
                                   const std::string& errorMessage, const framework::UserData&) {
-    engine::LogError("Failed to load the Lua host template '{}': {}", assetName, errorMessage);
+    FailLuaHost(fmt::format("Failed to load the Lua host template '{}': {}", assetName, errorMessage));
   };
   resources->LoadAsset(AssetUtility::GetCustomsTemplates("LuaComponent"), std::move(callbacks));
 }
@@ -136,6 +143,7 @@ void GameEntry::ResetForTests() {
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
   s_LuaMgr.Reset();
+  s_LuaHostError.clear();
   m_CustomsObject.reset();
 }
 

@@ -97,6 +97,9 @@ class GameEntry final : public engine::Component {
   // later one. Throws framework::FrameworkException without a resource
   // manager.
   static void InitCustomsLuaComponents();
+  // Why the last InitCustomsLuaComponents can not give a host (its template
+  // failed to load or to build), or empty.
+  static const std::string& LuaHostError() { return s_LuaHostError; }
 
   // The "Customs" object under the root (null before the start sequence).
   static engine::SceneObject* CustomsObject();
@@ -110,6 +113,8 @@ class GameEntry final : public engine::Component {
 
  private:
   static void BuildLuaHost(const std::string& assetName, const std::shared_ptr<engine::Asset>& asset);
+  static void FailLuaHost(std::string message);
+  static inline std::string s_LuaHostError;
 
   static inline RegistrySlot<framework::BaseComponent> s_Base;
   static inline RegistrySlot<framework::ConfigComponent> s_Config;

@@ -17,6 +17,7 @@
 #include "game/entry/game_entry.h"
 #include "game/localizationhelper/language_font_table.h"
 #include "game/localizationhelper/ui_fonts.h"
+#include "lua/binding/callback_errors.h"
 
 namespace Brackenly {
 namespace {
@@ -133,6 +134,8 @@ void LuaLocalizationHelper::OnLoadDictionarySuccess(const framework::GameEventAr
   const std::string assetName = args.DictionaryAssetName();
   m_Reading.erase(assetName);
   lua::LuaFunction callback = m_LuaOnLoadDictionarySuccess;  // the callback may replace it
+  const std::string role = "dictionary success callback of the localization helper ('" + assetName + "')";
+  lua::CallbackRole scope(role);
   callback.Call(assetName);
   m_CurLoadDictionaryName.reset();
   RemoveWaiting(assetName);
@@ -148,6 +151,8 @@ void LuaLocalizationHelper::OnLoadDictionaryFailure(const framework::GameEventAr
   m_Reading.erase(assetName);
   engine::LogWarning("LuaLocalizationHelper: {}", args.ErrorMessage());
   lua::LuaFunction callback = m_LuaOnLoadDictionaryFailure;
+  const std::string role = "dictionary failure callback of the localization helper ('" + assetName + "')";
+  lua::CallbackRole scope(role);
   callback.Call(assetName);
   m_CurLoadDictionaryName.reset();
   RemoveWaiting(assetName);

@@ -21,6 +21,7 @@
 #include "game/luahost/host_lua_registry.h"
 #include "game/luahost/lua_limits.h"
 #include "game/luahost/lua_sandbox.h"
+#include "lua/binding/callback_errors.h"
 #include "lua/modules/protobuf/pb_module.h"
 #include "lua/modules/rapidjson/rapidjson_module.h"
 
@@ -63,6 +64,7 @@ engine::ComponentTypeInfo LuaComponent::TypeInfo() { return engine::DescribeComp
 void LuaComponent::StartUpLuaFramework() {
   if (mIsStartLuaFramework || m_Starting) return;
   m_Starting = true;
+  m_StartUpError.clear();
   struct StartingReset {
     bool& flag;
     ~StartingReset() { flag = false; }
@@ -90,12 +92,16 @@ void LuaComponent::StartUpLuaFramework() {
     const std::vector<std::uint8_t>* bytes = CustomLoader(fileName, length);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes->data()), static_cast<std::size_t>(length));
-  });
+  }, [](const std::string& moduleName) { return AssetUtility::GetLuaScriptAsset(moduleName); });
 
+  const std::string launchAsset = AssetUtility::GetLuaScriptAsset(LaunchModule);
+  engine::LogInfo("Handing over to Lua: requiring '{}' ('{}').", LaunchModule, launchAsset);
   try {
-    m_LuaLoader = DoString("Base/LuaLaunch", "chunk");
+    m_LuaLoader = DoString(LaunchModule, "chunk");
   } catch (const lua::LuaError& e) {
-    engine::LogError("Failed to start the Lua framework: requiring 'Base/LuaLaunch' failed: {}", e.what());
+    m_StartUpError = framework::FormatText("the launch module '{0}' ('{1}') failed to load: {2}",
+                                           {LaunchModule, launchAsset, e.what()});
+    engine::LogError("Failed to start the Lua framework: {}", m_StartUpError);
     // Nothing of the failed start stays callable: callbacks that the module
     // registered before failing become inert with the environment.
     m_LuaEnv.reset();
@@ -105,8 +111,19 @@ void LuaComponent::StartUpLuaFramework() {
   // Like an error inside InitLuaFramework (logged by the call), a field that
   // is not a function is logged and the start completes.
   try {
-    CallFunction(m_LuaLoader, "InitLuaFramework");
+    lua::LuaFunction init = m_LuaLoader.GetFunction("InitLuaFramework");
+    if (!init) {
+      engine::LogInfo("The launch module '{}' has no InitLuaFramework function.", launchAsset);
+    } else {
+      lua::CallbackRole role("InitLuaFramework of the launch module");
+      if (init.Call()) {
+        engine::LogInfo("Lua framework started: InitLuaFramework of '{}' returned.", launchAsset);
+      } else {
+        m_StartUpError = "InitLuaFramework of the launch module '" + launchAsset + "' raised an error (logged above)";
+      }
+    }
   } catch (const lua::LuaError& e) {
+    m_StartUpError = std::string("InitLuaFramework of the launch module can not be called: ") + e.what();
     engine::LogError("Failed to call InitLuaFramework of the launch module: {}", e.what());
   }
   mIsStartLuaFramework = true;
@@ -174,6 +191,7 @@ const std::vector<std::uint8_t>* LuaComponent::ReadEditorFile(const std::string&
   in.read(reinterpret_cast<char*>(m_CachedBytes.data()), fileLength);
   if (!in || in.gcount() != fileLength) throw framework::FrameworkException(LoadBinaryError(assetName));
   length = fileLength;
+  engine::LogDebug("Lua script '{}' read from '{}' ({} bytes).", assetName, path, fileLength);
   return &m_CachedBytes;
 }
 
@@ -211,6 +229,7 @@ void LuaComponent::Shutdown() {
   std::apply([](auto&... slot) { (slot.ShutdownCached(), ...); }, CachedHelpers());
   if (m_LuaLoader) {
     try {
+      lua::CallbackRole role("DestroyLuaFramework of the launch module");
       CallFunction(m_LuaLoader, "DestroyLuaFramework");
     } catch (const lua::LuaError& e) {
       engine::LogError("Failed to read DestroyLuaFramework of the launch module: {}", e.what());

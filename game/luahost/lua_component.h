@@ -44,6 +44,11 @@ class LuaComponent final : public framework::FrameworkComponent {
   // module is logged, the environment is dropped again and the guard stays
   // unset.
   void StartUpLuaFramework();
+  // Why the last StartUpLuaFramework did not start the scripts (the launch
+  // module failed to load, or InitLuaFramework raised), or empty.
+  const std::string& StartUpError() const { return m_StartUpError; }
+  // The module StartUpLuaFramework requires.
+  static constexpr const char* LaunchModule = "Base/LuaLaunch";
   // Requires module `filePath` inside a fresh table whose lookups fall back
   // to the globals, and returns that table. Throws lua::LuaError on a Lua
   // error, framework::FrameworkException without an environment.
@@ -118,6 +123,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper
   bool mIsStartLuaDataTable = false;  // guard of StartUpLuaDataTableHelper
+  std::string m_StartUpError;
   bool m_Starting = false;  // StartUpLuaFramework under way: a nested call from the launch module does nothing
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/scene/world.h"
+#include "lua/binding/callback_errors.h"
 
 namespace Brackenly {
 
@@ -22,15 +23,19 @@ void LuaLooperHelper::Shutdown() {
 void LuaLooperHelper::Update() {
   if (!UpdateBeat) return;
   const auto& time = GetWorld().GetTime();
+  lua::CallbackRole role("frame beat of the looper");
   UpdateBeat.Call(static_cast<float>(time.DeltaTime()), static_cast<float>(time.UnscaledDeltaTime()));
 }
 
 void LuaLooperHelper::LateUpdate() {
-  if (LateUpdateBeat) LateUpdateBeat.Call();
+  if (!LateUpdateBeat) return;
+  lua::CallbackRole role("late beat of the looper");
+  LateUpdateBeat.Call();
 }
 
 void LuaLooperHelper::FixedUpdate() {
   if (!FixedUpdateBeat) return;
+  lua::CallbackRole role("fixed-step beat of the looper");
   FixedUpdateBeat.Call(static_cast<float>(GetWorld().GetTime().FixedDeltaTime()));
 }
 

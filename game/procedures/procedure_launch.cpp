@@ -48,6 +48,7 @@ std::string_view ProcedureLaunch::VariantOf(Language language) {
 
 void ProcedureLaunch::OnEnter(ProcedureOwner& procedureOwner) {
   ProcedureBase::OnEnter(procedureOwner);
+  engine::LogInfo("ProcedureLaunch: the start-up begins (build info, language, quality and sound settings).");
   // The host's own asset kinds are known before anything is loaded.
   if (framework::ResourceComponent* resources = GameEntry::Resource()) {
     RichTextAssets::RegisterDecoder(*resources, [resources](const std::string& name) {
@@ -66,6 +67,7 @@ void ProcedureLaunch::OnEnter(ProcedureOwner& procedureOwner) {
 
 void ProcedureLaunch::OnUpdate(ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) {
   ProcedureBase::OnUpdate(procedureOwner, elapseSeconds, realElapseSeconds);
+  engine::LogInfo("ProcedureLaunch done; entering ProcedureSplash.");
   ChangeState<ProcedureSplash>(procedureOwner);
 }
 

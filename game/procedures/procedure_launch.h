@@ -13,6 +13,7 @@ namespace Brackenly {
 class ProcedureLaunch final : public ProcedureBase {
  public:
   bool UseNativeDialog() const override { return true; }
+  const char* ProcedureName() const override { return "ProcedureLaunch"; }
 
   // The resource variant of `language`: "zh-tw", "en-us", else "zh-cn".
   static std::string_view VariantOf(framework::Language language);

@@ -14,7 +14,7 @@ void ProcedureLua::OnEnter(ProcedureOwner& procedureOwner) {
     engine::LogError("ProcedureLua: there is no Lua host; the scripts can not start.");
     return;
   }
-  engine::LogInfo("Starting the Lua framework.");
+  engine::LogInfo("ProcedureLua: starting the Lua framework.");
   host->StartUpLuaFramework();
 }
 

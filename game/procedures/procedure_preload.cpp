@@ -30,8 +30,12 @@ void ProcedurePreload::OnEnter(ProcedureOwner& procedureOwner) {
   ProcedureBase::OnEnter(procedureOwner);
   Subscribe();
   m_LoadedFlag.clear();
+  m_Failed.clear();
+  m_Pending = 0;
+  m_HostStartError.clear();
   m_WaitingForHostLogged = false;
   PreloadResources();
+  engine::LogInfo("ProcedurePreload: loading {} items and the Lua host.", m_LoadedFlag.size());
 }
 
 void ProcedurePreload::OnUpdate(ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) {
@@ -44,6 +48,8 @@ void ProcedurePreload::OnUpdate(ProcedureOwner& procedureOwner, float elapseSeco
     m_WaitingForHostLogged = true;
     return;
   }
+  engine::LogInfo("ProcedurePreload: all {} items loaded and the Lua host is there; entering ProcedureLua.",
+                  m_LoadedFlag.size());
   ChangeState<ProcedureLua>(procedureOwner);
 }
 
@@ -73,6 +79,7 @@ void ProcedurePreload::PreloadResources() {
   try {
     GameEntry::InitCustomsLuaComponents();
   } catch (const std::exception& e) {
+    m_HostStartError = e.what();
     engine::LogError("ProcedurePreload: the Lua host can not be created: {}", e.what());
   }
   UiFonts::CloseNativeDialog();
@@ -80,31 +87,31 @@ void ProcedurePreload::PreloadResources() {
 
 void ProcedurePreload::LoadDataTable(std::string_view dataTableName) {
   const std::string asset = AssetUtility::GetDataTableAsset("Base", dataTableName, true);
-  m_LoadedFlag[asset] = false;
+  AddFlag(asset);
   framework::DataTableComponent* dataTables = GameEntry::DataTable();
   if (!dataTables) {
-    engine::LogError("ProcedurePreload: there is no data-table component to load '{}'.", asset);
+    SetFailed(asset, "there is no data-table component to load it");
     return;
   }
   try {
     DataTableExtension::LoadDataTable(*dataTables, dataTableName, asset, Tag(this));
   } catch (const std::exception& e) {
-    engine::LogError("ProcedurePreload: failed to start loading data table '{}': {}", asset, e.what());
+    SetFailed(asset, std::string("its load did not start: ") + e.what());
   }
 }
 
 void ProcedurePreload::LoadDictionary(std::string_view dictionaryName) {
   const std::string asset = AssetUtility::GetDictionaryAsset(dictionaryName, true);
-  m_LoadedFlag[asset] = false;
+  AddFlag(asset);
   framework::LocalizationComponent* localization = GameEntry::Localization();
   if (!localization) {
-    engine::LogError("ProcedurePreload: there is no localization component to read '{}'.", asset);
+    SetFailed(asset, "there is no localization component to read it");
     return;
   }
   try {
     localization->ReadData(asset, Constant::AssetPriority::DictionaryAsset, Tag(this));
   } catch (const std::exception& e) {
-    engine::LogError("ProcedurePreload: failed to start reading dictionary '{}': {}", asset, e.what());
+    SetFailed(asset, std::string("its read did not start: ") + e.what());
   }
 }
 
@@ -130,27 +137,81 @@ void ProcedurePreload::LoadEmoji(std::string_view emojiName) {
 
 void ProcedurePreload::LoadRichTextAsset(std::string key, std::string_view assetName, const char* what,
                                          RichTextAssetHandler apply) {
-  m_LoadedFlag[key] = false;
+  AddFlag(key);
   framework::ResourceComponent* resources = GameEntry::Resource();
-  if (!resources) return;
+  if (!resources) {
+    SetFailed(key, "there is no resource component to load it");
+    return;
+  }
   framework::LoadAssetCallbacks callbacks;
   callbacks.LoadAssetSuccess = [this, life = std::weak_ptr<int>(m_Life), key, apply = std::move(apply)](
                                   const std::string& loadedName, const std::shared_ptr<engine::Asset>& asset, float,
                                   const framework::UserData&) {
     if (life.expired()) return;
     SetLoaded(key);
+    engine::LogInfo("ProcedurePreload: loaded '{}'.", loadedName);
     apply(loadedName, asset);
   };
-  callbacks.LoadAssetFailure = [what](const std::string& failedName, framework::LoadResourceStatus,
-                                      const std::string& errorMessage, const framework::UserData&) {
-    engine::LogError("ProcedurePreload: failed to load the {} '{}': {}", what, failedName, errorMessage);
+  callbacks.LoadAssetFailure = [this, life = std::weak_ptr<int>(m_Life), key, what](
+                                   const std::string& failedName, framework::LoadResourceStatus,
+                                   const std::string& errorMessage, const framework::UserData&) {
+    if (life.expired()) {
+      engine::LogError("ProcedurePreload: failed to load the {} '{}': {}", what, failedName, errorMessage);
+      return;
+    }
+    SetFailed(key, fmt::format("the {} '{}' failed to load: {}", what, failedName, errorMessage));
   };
   resources->LoadAsset(AssetUtility::GetRichTextFontAsset(assetName), Constant::AssetPriority::RichTextFontAsset,
                        std::move(callbacks));
 }
 
+void ProcedurePreload::AddFlag(const std::string& key) {
+  if (m_LoadedFlag.emplace(key, false).second) ++m_Pending;
+}
+
 void ProcedurePreload::SetLoaded(const std::string& key) {
-  if (auto it = m_LoadedFlag.find(key); it != m_LoadedFlag.end()) it->second = true;
+  auto it = m_LoadedFlag.find(key);
+  if (it == m_LoadedFlag.end() || it->second) return;
+  it->second = true;
+  if (m_Failed.erase(key) == 0) --m_Pending;
+}
+
+void ProcedurePreload::SetFailed(const std::string& key, const std::string& reason) {
+  engine::LogError("ProcedurePreload: '{}' failed; the game can not start: {}", key, reason);
+  auto it = m_LoadedFlag.find(key);
+  if (it == m_LoadedFlag.end() || it->second) return;
+  if (m_Failed.emplace(key, reason).second) --m_Pending;
+}
+
+bool ProcedurePreload::HostFailed() const {
+  return !GameEntry::LuaMgr() && (!m_HostStartError.empty() || !GameEntry::LuaHostError().empty());
+}
+
+bool ProcedurePreload::StartupBlocked() const { return m_Pending == 0 && (!m_Failed.empty() || HostFailed()); }
+
+std::string ProcedurePreload::WaitingFor() const {
+  std::string out;
+  for (const auto& [key, done] : m_LoadedFlag) {
+    if (done || m_Failed.count(key) != 0) continue;
+    out += out.empty() ? "'" : ", '";
+    out += key + "'";
+  }
+  if (!out.empty()) return "the loads of " + out;
+  if (!GameEntry::LuaMgr() && !HostFailed()) return "the Lua host ('" + AssetUtility::GetCustomsTemplates("LuaComponent") + "')";
+  return "nothing that can still arrive";
+}
+
+std::string ProcedurePreload::StartupFailure() const {
+  std::string out;
+  for (const auto& [key, reason] : m_Failed) {
+    if (!out.empty()) out += "; ";
+    out += "'" + key + "' failed: " + reason;
+  }
+  if (HostFailed()) {
+    if (!out.empty()) out += "; ";
+    out += "the Lua host failed: " + (m_HostStartError.empty() ? GameEntry::LuaHostError() : m_HostStartError);
+  }
+  return out;
 }
 
 bool ProcedurePreload::IsOurs(const std::any& userData) const {
@@ -185,28 +246,28 @@ void ProcedurePreload::Unsubscribe() {
 
 void ProcedurePreload::OnLoadDataTableSuccess(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDataTableSuccessEventArgs&>(e);
-  if (IsOurs(args.UserData())) SetLoaded(args.DataTableAssetName());
+  if (IsOurs(args.UserData())) {
+    SetLoaded(args.DataTableAssetName());
+    engine::LogInfo("ProcedurePreload: loaded data table '{}'.", args.DataTableAssetName());
+  }
 }
 
 void ProcedurePreload::OnLoadDataTableFailure(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDataTableFailureEventArgs&>(e);
-  if (IsOurs(args.UserData())) {
-    engine::LogError("ProcedurePreload: data table '{}' failed to load; the game can not start: {}",
-                     args.DataTableAssetName(), args.ErrorMessage());
-  }
+  if (IsOurs(args.UserData())) SetFailed(args.DataTableAssetName(), "the data table failed to load: " + args.ErrorMessage());
 }
 
 void ProcedurePreload::OnLoadDictionarySuccess(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDictionarySuccessEventArgs&>(e);
-  if (IsOurs(args.UserData())) SetLoaded(args.DictionaryAssetName());
+  if (IsOurs(args.UserData())) {
+    SetLoaded(args.DictionaryAssetName());
+    engine::LogInfo("ProcedurePreload: loaded dictionary '{}'.", args.DictionaryAssetName());
+  }
 }
 
 void ProcedurePreload::OnLoadDictionaryFailure(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDictionaryFailureEventArgs&>(e);
-  if (IsOurs(args.UserData())) {
-    engine::LogError("ProcedurePreload: dictionary '{}' failed to load; the game can not start: {}",
-                     args.DictionaryAssetName(), args.ErrorMessage());
-  }
+  if (IsOurs(args.UserData())) SetFailed(args.DictionaryAssetName(), "the dictionary failed to load: " + args.ErrorMessage());
 }
 
 }  // namespace Brackenly

@@ -32,9 +32,17 @@ class ProcedurePreload final : public ProcedureBase {
   static constexpr const char* RichTextEmojiKey = "RichTextEmoji.{0}";
 
   bool UseNativeDialog() const override { return true; }
+  const char* ProcedureName() const override { return "ProcedurePreload"; }
 
   // Load key -> done, for this visit.
   const std::map<std::string, bool>& LoadedFlags() const { return m_LoadedFlag; }
+  // Load key -> why it failed, for this visit (the flag stays false).
+  const std::map<std::string, std::string>& FailedLoads() const { return m_Failed; }
+  // The loads still under way and the Lua host when it is still awaited.
+  std::string WaitingFor() const override;
+  // Some load (or the Lua host) failed and nothing else is still loading.
+  bool StartupBlocked() const override;
+  std::string StartupFailure() const override;
 
  protected:
   void OnEnter(ProcedureOwner& procedureOwner) override;
@@ -54,8 +62,14 @@ class ProcedurePreload final : public ProcedureBase {
   void Subscribe();
   void Unsubscribe();
   bool IsOurs(const std::any& userData) const;
+  // Adds a key of this visit, not done.
+  void AddFlag(const std::string& key);
   // Marks a key of this visit done; other keys are not ours to add.
   void SetLoaded(const std::string& key);
+  // Records a failed load of this visit and logs it, naming the asset.
+  void SetFailed(const std::string& key, const std::string& reason);
+  // The Lua host is not there and can not come any more.
+  bool HostFailed() const;
 
   void OnLoadDataTableSuccess(const framework::GameEventArgs& e);
   void OnLoadDataTableFailure(const framework::GameEventArgs& e);
@@ -63,6 +77,9 @@ class ProcedurePreload final : public ProcedureBase {
   void OnLoadDictionaryFailure(const framework::GameEventArgs& e);
 
   std::map<std::string, bool> m_LoadedFlag;
+  std::map<std::string, std::string> m_Failed;
+  std::size_t m_Pending = 0;  // flags neither done nor failed
+  std::string m_HostStartError;  // creating the Lua host failed at once
   // Subscriptions on the event pool of this visit: (event id, token).
   std::vector<std::pair<int, framework::EventToken>> m_Subscriptions;
   bool m_WaitingForHostLogged = false;

@@ -1,5 +1,6 @@
 #include "game/procedures/procedure_splash.h"
 
+#include "engine/core/log.h"
 #include "framework/core/app_environment.h"
 #include "game/entry/game_entry.h"
 #include "game/procedures/procedure_preload.h"
@@ -10,6 +11,7 @@ void ProcedureSplash::OnUpdate(ProcedureOwner& procedureOwner, float elapseSecon
   ProcedureBase::OnUpdate(procedureOwner, elapseSeconds, realElapseSeconds);
   const framework::BaseComponent* base = GameEntry::Base();
   if (base && base->EditorResourceMode()) {
+    engine::LogInfo("ProcedureSplash: editor resource mode (loose files of the asset root); entering ProcedurePreload.");
     ChangeState<ProcedurePreload>(procedureOwner);
     return;
   }

@@ -11,6 +11,7 @@ namespace Brackenly {
 class ProcedureSplash final : public ProcedureBase {
  public:
   bool UseNativeDialog() const override { return true; }
+  const char* ProcedureName() const override { return "ProcedureSplash"; }
 
   static constexpr const char* NoPackedResourcesMessage =
       "Editor resource mode is off, but this build reads resources only as loose files of the asset root: "

@@ -9,6 +9,7 @@
 #include "game/datatable/rows_presentation.h"
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
+#include "lua/binding/callback_errors.h"
 
 namespace Brackenly {
 namespace {
@@ -148,6 +149,8 @@ void LuaSceneHelper::Report(const lua::LuaFunction& callback, const std::any& us
   if (!id || !callback) return;
   // Copied: the callback may replace the stored callbacks while it runs.
   lua::LuaFunction call = callback;
+  const std::string role = "scene callback of the scene helper (scene " + std::to_string(*id) + ")";
+  lua::CallbackRole scope(role);
   call.Call(*id);
 }
 

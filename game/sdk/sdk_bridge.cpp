@@ -9,6 +9,7 @@
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/platform_services.h"
 #include "engine/scene/scene_object.h"
+#include "lua/binding/callback_errors.h"
 
 namespace Brackenly {
 namespace {
@@ -74,6 +75,7 @@ void SDKBridge::OnSDKCallback(const std::string& result) {
     return;
   }
   // Call logs a Lua error with its traceback; the next result still arrives.
+  lua::CallbackRole role("result callback of the SDK bridge");
   m_LuaSDKResultCallback.Call(result);
 }
 

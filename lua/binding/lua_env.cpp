@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "lua/binding/callback_errors.h"
 #include "lua/binding/lua_invoke.h"
 
 namespace lua {
@@ -55,25 +56,34 @@ int TextOnlyDofile(lua_State* L) {
   return lua_gettop(L) - 1;
 }
 
-// package.searchers entry for one host loader (upvalue 1: LuaEnv::Loader*).
+// package.searchers entry for one host loader (upvalue 1: the loader, a
+// LuaEnv::Loader*; upvalue 2: its asset namer, a LuaEnv::AssetNamer*).
 int HostSearcher(lua_State* L) {
   auto* loader = static_cast<LuaEnv::Loader*>(lua_touserdata(L, lua_upvalueindex(1)));
+  auto* namer = static_cast<LuaEnv::AssetNamer*>(lua_touserdata(L, lua_upvalueindex(2)));
   size_t len = 0;
   const char* name = luaL_checklstring(L, 1, &len);
   std::optional<std::string_view> bytes;
+  std::string assetName;
   bool failed = false;
   try {
-    bytes = (*loader)(std::string(name, len));
+    const std::string moduleName(name, len);
+    if (namer && *namer) assetName = (*namer)(moduleName);
+    bytes = (*loader)(moduleName);
   } catch (const std::exception& e) {
     PushHostError(L, e);
     failed = true;
   }
   if (failed) return lua_error(L);
   if (!bytes) {
-    lua_pushfstring(L, "no host module '%s'", name);
+    if (assetName.empty()) {
+      lua_pushfstring(L, "no host module '%s'", name);
+    } else {
+      lua_pushfstring(L, "no host module '%s' (no asset '%s')", name, assetName.c_str());
+    }
     return 1;
   }
-  const std::string chunkName = "@" + std::string(name, len);
+  const std::string chunkName = "@" + (assetName.empty() ? std::string(name, len) : assetName);
   if (LoadText(L, *bytes, chunkName.c_str()) != LUA_OK) {
     return luaL_error(L, "error loading module '%s':\n\t%s", name, lua_tostring(L, -1));
   }
@@ -164,6 +174,7 @@ void LuaEnv::Dispose() {
   lua_close(L);
   m_Bindings.reset();
   m_Loaders.clear();
+  FlushCallbackErrors();  // repeats of this environment's callbacks are told now
 }
 
 Bindings& LuaEnv::GetBindings() const {
@@ -176,14 +187,15 @@ lua_State* LuaEnv::RequireState(const char* operation) const {
   return m_L;
 }
 
-void LuaEnv::AddLoader(Loader loader) {
+void LuaEnv::AddLoader(Loader loader, AssetNamer assetName) {
   lua_State* L = RequireState("add a loader");
   BRK_LUA_STACK_CHECK(L, 0);
-  m_Loaders.push_back(std::make_unique<Loader>(std::move(loader)));
+  m_Loaders.push_back(std::make_unique<HostLoader>(HostLoader{std::move(loader), std::move(assetName)}));
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "searchers");
-  lua_pushlightuserdata(L, m_Loaders.back().get());
-  lua_pushcclosure(L, &HostSearcher, 1);
+  lua_pushlightuserdata(L, &m_Loaders.back()->load);
+  lua_pushlightuserdata(L, &m_Loaders.back()->assetName);
+  lua_pushcclosure(L, &HostSearcher, 2);
   lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
   lua_pop(L, 2);
 }

@@ -36,10 +36,16 @@ class LuaEnv {
   lua_State* State() const { return m_L; }
   Bindings& GetBindings() const;
 
+  // The asset a module's source comes from: the module's chunk is named
+  // "@" + that name, so tracebacks show it, and a module the loader does
+  // not have is reported with it.
+  using AssetNamer = std::function<std::string(const std::string& moduleName)>;
+
   // Adds a loader that `require` asks after the built-in modules, in the
   // order added. Host exceptions it throws reach the requiring script as
-  // Lua errors with their exact message.
-  void AddLoader(Loader loader);
+  // Lua errors with their exact message. Without a namer the chunk is
+  // named "@" + the module name.
+  void AddLoader(Loader loader, AssetNamer assetName = {});
   // Makes `require(name)` run `opener` (once; the result is cached as usual).
   void AddBuiltin(const std::string& name, lua_CFunction opener);
 
@@ -62,7 +68,11 @@ class LuaEnv {
   lua_State* m_L = nullptr;
   std::shared_ptr<StateHandle> m_Handle;
   std::unique_ptr<Bindings> m_Bindings;
-  std::vector<std::unique_ptr<Loader>> m_Loaders;  // closures point at them
+  struct HostLoader {
+    Loader load;
+    AssetNamer assetName;
+  };
+  std::vector<std::unique_ptr<HostLoader>> m_Loaders;  // closures point at them
 };
 
 // Loads a chunk as text only; bytecode gets a clear refusal. Returns the

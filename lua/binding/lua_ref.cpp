@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "lua/binding/callback_errors.h"
 #include "lua/binding/lua_userdata.h"
 
 namespace lua {
@@ -31,8 +32,10 @@ int MessageHandler(lua_State* L) {
 
 void LogCallbackError(lua_State* L, std::string_view what) {
   const char* msg = lua_tostring(L, -1);
-  engine::LogError("Lua {} failed: {}", what, msg ? msg : "(error object is not a string)");
+  std::string text = msg ? msg : "(error object is not a string)";
+  if (what != "callback") text = std::string(what) + ": " + text;
   lua_pop(L, 1);
+  ReportCallbackError(text);
 }
 
 std::string_view TypeNameAt(lua_State* L, int idx) {

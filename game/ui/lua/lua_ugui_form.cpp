@@ -13,6 +13,7 @@
 #include "framework/ui/ui_form.h"
 #include "game/entry/game_entry.h"
 #include "lua/binding/binding.h"
+#include "lua/binding/callback_errors.h"
 
 namespace Brackenly::UI {
 
@@ -75,6 +76,8 @@ void LuaUGuiForm::OnOpen(const std::any& userData) {
   const auto& open = std::any_cast<const lua::LuaFunction&>(userData);  // anything else: a cast error, no Lua
   UGuiForm::OnOpen(userData);
   const std::int32_t serialId = GetUIForm() ? GetUIForm()->SerialId() : 0;
+  const std::string role = "open function of form " + FormLabel() + " (serial id " + std::to_string(serialId) + ")";
+  lua::CallbackRole scope(role);
   open.Call(serialId, GetSceneObject(), this);
 }
 
@@ -87,7 +90,10 @@ void LuaUGuiForm::OnClose(bool isShutdown, const std::any& userData) {
   const bool shuttingDown = isShutdown || (base && base->ShutdownRequest().has_value());
   if (!shuttingDown) {
     if (!userData.has_value()) return;  // stays shown, helpers untouched
-    std::any_cast<const lua::LuaFunction&>(userData).Call();
+    const auto& close = std::any_cast<const lua::LuaFunction&>(userData);
+    const std::string role = "close function of form " + FormLabel();
+    lua::CallbackRole scope(role);
+    close.Call();
   }
   UGuiForm::OnClose(isShutdown, userData);
   ReturnHelpers();
@@ -97,11 +103,22 @@ void LuaUGuiForm::OnDestroy() {
   if (m_ReleaseUIFormFunction) {
     lua::LuaFunction release = std::move(m_ReleaseUIFormFunction);
     m_ReleaseUIFormFunction = {};
+    const std::string role = "release function of form " + FormLabel();
+    lua::CallbackRole scope(role);
     release.Call(m_FormID);
   }
   ReturnHelpers();  // destroyed while open
   ReturnSegments();
   UGuiForm::OnDestroy();
+}
+
+std::string LuaUGuiForm::FormLabel() const {
+  std::string label = m_FormID != 0 ? std::to_string(m_FormID) : std::string();
+  if (const framework::UIForm* form = GetUIForm()) {
+    if (!label.empty()) label += ' ';
+    label += "'" + form->UIFormAssetName() + "'";
+  }
+  return label.empty() ? std::string("(unknown)") : label;
 }
 
 void LuaUGuiForm::ReturnHelpers() {

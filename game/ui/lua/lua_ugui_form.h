@@ -71,6 +71,8 @@ class LuaUGuiForm final : public UGuiForm {
   // close never returns them twice.
   void ReturnHelpers();
   void ReturnSegments();
+  // The form id once the script has set it, and the form's asset, for log lines.
+  std::string FormLabel() const;
 
   bool mIsItem = false;
   lua::LuaFunction m_ReleaseUIFormFunction;

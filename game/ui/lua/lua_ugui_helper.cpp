@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/scene/component_types.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/world.h"
@@ -42,6 +43,7 @@ void LuaUGuiHelper::ResetState() {
   // clear() keeps the buckets, so a helper that comes back from the pool
   // fills its cache again without growing it.
   m_ChildObjectDic.clear();
+  m_MissedPaths.clear();
   for (auto& [path, entry] : m_ChildMaterialInstanceDic) {
     auto image = entry.image.lock();
     if (image && image->IsAlive() && image->GetMaterial() == entry.copy) image->SetMaterial(entry.original);
@@ -78,7 +80,14 @@ LuaUGuiHelper::ChildEntry* LuaUGuiHelper::LookUpChild(std::string_view path) {
   } catch (const std::exception&) {
     return nullptr;  // a failed search is the same as no object
   }
-  if (!found) return nullptr;
+  if (!found) {
+    // Debug runs name each path that matches nothing, once per opening.
+    if (engine::LogEnabled(engine::LogLevel::Debug) && m_MissedPaths.emplace(std::string(path), true).second) {
+      engine::LogDebug("UI helper: child path '{}' matches nothing below '{}'; calls with it do nothing.", path,
+                       root->GetSceneObject() ? root->GetSceneObject()->GetName() : std::string("?"));
+    }
+    return nullptr;
+  }
   ChildEntry entry;
   entry.object = engine::WeakFrom(found->GetSceneObject());
   return &m_ChildObjectDic.emplace(std::string(path), std::move(entry)).first->second;

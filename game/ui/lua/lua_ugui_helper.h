@@ -223,6 +223,7 @@ class LuaUGuiHelper final : public framework::IReference {
   std::int32_t m_UISerialId = 0;
   PathMap<ChildEntry> m_ChildObjectDic;
   PathMap<MaterialCopy> m_ChildMaterialInstanceDic;
+  PathMap<bool> m_MissedPaths;  // child paths already reported as missing (debug runs)
   std::shared_ptr<Lease> m_Lease;
   std::uint64_t m_SearchCount = 0;
 };

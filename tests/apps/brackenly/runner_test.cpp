@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
 #include "framework/core/app_environment.h"
+#include "framework/resource/resource_manager.h"
 #include "game/entry/game_entry.h"
 #include "game/sound/sound_extension.h"
 #include "tests/framework/support/test_support.h"
@@ -83,13 +84,15 @@ class RunnerTest : public ::testing::Test {
   TempDir m_Persistent;
 };
 
-// The built-in boot scene names the demo's built-in form templates.
+// The built-in boot scene names the demo's built-in form templates; three
+// frames are too few for the start-up, and the verdict says so.
 TEST_F(RunnerTest, BuiltinBootSceneRuns) {
-  const char* source = std::getenv("BRK_SOURCE_DIR");  // set by CTest
-  ASSERT_NE(source, nullptr);
-  std::filesystem::copy(std::filesystem::path(source) / "demo/assets", m_Assets.Path(),
+  const char* binary = std::getenv("BRK_BINARY_DIR");  // set by CTest
+  ASSERT_NE(binary, nullptr);
+  std::filesystem::copy(std::filesystem::path(binary) / "demo/assets", m_Assets.Path(),
                         std::filesystem::copy_options::recursive);
-  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Run(""), runner::kExitStartupUnfinished);
+  EXPECT_EQ(Run("", 2000), runner::kExitOk);
 }
 
 TEST_F(RunnerTest, SettingsPersistAcrossTwoRuns) {
@@ -177,6 +180,20 @@ TEST_F(RunnerTest, DemoStartsIntoLuaAndEndsByItself) {
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] quitting after frame"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] DestroyLuaFramework"));
   EXPECT_THAT(runs[1], HasSubstr("[LuaLaunch] run #2 on this device"));  // the record survived the restart
+}
+
+// The build's demo root serves its scripts from the source tree: an edited
+// script counts at the next run without a build.
+TEST_F(RunnerTest, DemoRootReadsScriptsFromTheSourceTree) {
+  const char* binary = std::getenv("BRK_BINARY_DIR");
+  const char* source = std::getenv("BRK_SOURCE_DIR");
+  ASSERT_NE(binary, nullptr);
+  ASSERT_NE(source, nullptr);
+  framework::ResourceManager demo(std::filesystem::path(binary) / "demo/assets");
+  const std::string launch = "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes";
+  EXPECT_EQ(std::filesystem::path(demo.GetBinaryPath(launch)),
+            std::filesystem::canonical(std::filesystem::path(source) / "demo/assets" / launch));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(binary) / "demo/assets/Assets/GameMain/Lua"));
 }
 
 TEST_F(RunnerTest, AssetRootMustBeAFolder) {

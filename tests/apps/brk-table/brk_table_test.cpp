@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,32 @@ TEST_F(BrkTable, DuplicateIdsAndBrokenBinaryFail) {
   ToolRun broken = Tool("dump DRMusic " + Path("Broken.bytes"));
   EXPECT_NE(broken.status, 0);
   EXPECT_NE(broken.output.find("record 1"), std::string::npos) << broken.output;
+}
+
+// A table of one class named as another: refused, naming the row, the cell
+// and why, whether binary or text with a header line.
+TEST_F(BrkTable, TableOfAnotherClassIsRefused) {
+  Write("Sound.txt", kSounds);
+  ASSERT_EQ(Tool("compile DRSound " + Path("Sound.txt") + " " + Path("Sound.bytes")).status, 0);
+  struct Case {
+    std::string args;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"dump DRMusic " + Path("Sound.bytes"),
+       {Path("Sound.bytes"), "record 1", "row Id 1", "bytes are left after cell 3 (column 'AssetName', type string)",
+        "does not hold DRMusic rows"}},
+      {"dump UISound " + Path("Sound.bytes"),
+       {"record 1", "row Id 1", "does not hold DRUISound rows"}},
+      {"compile DRMusic " + Path("Sound.txt") + " " + Path("Music.bytes"),
+       {Path("Sound.txt"), "header line, cell 3", "names 'AssetDirectory'", "DRMusic reads 'AssetName'"}},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, 1) << c.args << "\n" << run.output;
+    for (const std::string& part : c.said)
+      EXPECT_NE(run.output.find(part), std::string::npos) << c.args << ": no '" << part << "' in " << run.output;
+  }
+  EXPECT_FALSE(fs::exists(Path("Music.bytes")));
 }
 
 TEST_F(BrkTable, UnknownClassMissingFileAndList) {

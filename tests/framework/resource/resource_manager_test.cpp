@@ -168,6 +168,43 @@ TEST_F(ResourceManagerTest, NamesLeavingTheRootAreRefused) {
   EXPECT_EQ(manager->ReadAllBytes("Assets/link-in.bytes"), "AAAA");
 }
 
+// A link file serves one asset folder from another folder, with the same
+// confinement: nothing below the linked folder may lead out of it.
+TEST_F(ResourceManagerTest, LinkFileServesAnAssetFolderFromElsewhere) {
+  const fs::path scripts = dir.Path() / "src/Lua";
+  WriteFile(scripts / "Base/LuaLaunch.lua.bytes", "print('from the source')");
+  WriteFile(dir.Path() / "src/secret.txt", "not served");
+  fs::create_symlink(dir.Path() / "src/secret.txt", scripts / "Base/out.lua.bytes");
+  WriteFile(root / ResourceManager::kAssetLinksName, "# scripts from the source tree\n\nAssets/GameMain/Lua/ = " +
+                                                        scripts.string() + "\n");
+  ResourceManager linked(root);
+  EXPECT_EQ(linked.ReadAllBytes(kLaunch), "print('from the source')");  // the root's own copy is not served
+  EXPECT_EQ(linked.ReadAllBytes("Assets/GameMain/a.bytes"), "AAAA");   // outside the link: the root
+  EXPECT_FALSE(linked.HasAsset("Assets/GameMain/Lua/../../../src/secret.txt"));
+  EXPECT_FALSE(linked.HasAsset("Assets/GameMain/Lua/Base/out.lua.bytes"));
+  EXPECT_THROW(linked.GetBinaryPath("Assets/GameMain/Lua/Base/out.lua.bytes"), FrameworkException);
+
+  struct Case {
+    std::string line;
+    std::string said;
+  } bad[] = {
+      {"Assets/GameMain/Lua", "expected '<asset folder> = <folder>'"},
+      {"Assets/GameMain/Lua = relative/path", "not an absolute path"},
+      {"Assets/GameMain/Lua = " + (dir.Path() / "nowhere").string(), "does not exist"},
+      {"../up = " + scripts.string(), "is refused"},
+  };
+  for (const Case& c : bad) {
+    WriteFile(root / ResourceManager::kAssetLinksName, c.line + "\n");
+    try {
+      ResourceManager refused(root);
+      ADD_FAILURE() << c.line << " was accepted";
+    } catch (const FrameworkException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("line 1"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(ResourceManagerTest, DecodersAreChosenByLongestSuffix) {
   struct TextAsset : engine::Asset {
     TextAsset(std::string name, std::string text) : engine::Asset(std::move(name)), text(std::move(text)) {}

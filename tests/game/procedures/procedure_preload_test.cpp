@@ -7,6 +7,7 @@
 #include "game/luahost/lua_component.h"
 #include "game/procedures/procedure_lua.h"
 #include "game/procedures/procedure_preload.h"
+#include "game/procedures/startup_status.h"
 #include "game/localizationhelper/ui_fonts.h"
 #include "tests/game/procedures/procedures_fixture.h"
 
@@ -88,14 +89,24 @@ TEST_F(ProcedurePreloadTest, WaitsForTheLuaHostAfterEveryLoad) {
   EXPECT_TRUE(In<ProcedurePreload>());
   for (const auto& [key, done] : Preload().LoadedFlags()) EXPECT_TRUE(done) << key;
   EXPECT_TRUE(log.Contains({"LuaComponent.template"}));
+  // Nothing can arrive any more: the start-up is blocked on the host.
+  StartupStatus blocked = GetStartupStatus();
+  EXPECT_EQ(blocked.Current, StartupStatus::State::Blocked);
+  EXPECT_EQ(blocked.Procedure, "ProcedurePreload");
+  EXPECT_THAT(blocked.Detail, ::testing::HasSubstr("the Lua host failed"));
+  EXPECT_THAT(blocked.Detail, ::testing::HasSubstr("LuaComponent.template"));
 
   std::filesystem::copy(std::filesystem::path(std::getenv("BRK_SOURCE_DIR")) /
                             "demo/assets/Assets/GameMain/Templates/Component/LuaComponent.template",
                         AssetRoot() / "Assets/GameMain/Templates/Component/LuaComponent.template");
   GameEntry::InitCustomsLuaComponents();
+  EXPECT_EQ(GetStartupStatus().Current, StartupStatus::State::Running);  // a new try is under way
+  EXPECT_THAT(GetStartupStatus().Detail, ::testing::HasSubstr("the Lua host"));
   Step();  // the template arrives, then the preload sees the host in the same frame's update
   EXPECT_TRUE(In<ProcedureLua>());
   EXPECT_EQ(Started(), 1);
+  EXPECT_EQ(GetStartupStatus().Current, StartupStatus::State::Finished);
+  EXPECT_TRUE(StartupFinished());
 }
 
 TEST_F(ProcedurePreloadTest, FailedLoadKeepsWaitingAndNamesTheAsset) {
@@ -109,6 +120,8 @@ TEST_F(ProcedurePreloadTest, FailedLoadKeepsWaitingAndNamesTheAsset) {
   EXPECT_TRUE(In<ProcedurePreload>());
   EXPECT_FALSE(Preload().LoadedFlags().at(missing));
   EXPECT_TRUE(log.Contains({"ProcedurePreload", missing}));
+  EXPECT_TRUE(StartupBlocked());
+  EXPECT_THAT(GetStartupStatus().Detail, ::testing::HasSubstr("'" + missing + "' failed"));
 
   // A success of somebody else's load of the same asset does not count.
   GameEntry::Event()->Fire(nullptr, framework::LoadDataTableSuccessEventArgs::Create(missing, 0.0F, std::string("other")));

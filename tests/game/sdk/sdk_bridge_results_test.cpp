@@ -208,7 +208,7 @@ TEST_F(SdkBridgeTest, ALuaErrorInTheCallbackIsLoggedAndTheNextResultArrives) {
   )");
   framework::test::LogCapture log;
   Frame();
-  EXPECT_TRUE(log.Contains({"Lua callback failed", "callback broke on", "stack traceback"}));
+  EXPECT_TRUE(log.Contains({"Lua error in result callback of the SDK bridge", "callback broke on", "stack traceback"}));
   EXPECT_THAT(*m_Env.Global().Get<Texts>("results"),
               ElementsAre(R"({"type":2,"code":0,"account":"desktop-user","loginType":2})"));
   Run("bridge:Login(3)");

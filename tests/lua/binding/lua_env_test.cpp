@@ -4,7 +4,11 @@
 
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/log.h"
+#include "lua/binding/callback_errors.h"
 #include "tests/lua/binding/test_classes.h"
 
 namespace bindingtest {
@@ -44,6 +48,53 @@ TEST_F(EnvTest, LoaderServesModulesAndMissingOnesFallThrough) {
     ok, err = pcall(require, "Empty")
     assert(not ok and err:find("not found", 1, true), err)
   )");
+}
+
+// With an asset namer, chunks carry the asset's name (tracebacks show it)
+// and a missing module says which asset was looked for.
+TEST_F(EnvTest, AssetNamerNamesChunksAndMissingModules) {
+  const std::string source = "local M = {}\nfunction M.Fail() error('broke') end\nreturn M\n";
+  env.AddLoader(
+      [&](const std::string& name) -> std::optional<std::string_view> {
+        if (name != "Base/Greeting") return std::nullopt;
+        return std::string_view(source);
+      },
+      [](const std::string& name) { return "Assets/GameMain/Lua/" + name + ".lua.bytes"; });
+  Run(R"lua(
+    local ok, err = pcall(require("Base/Greeting").Fail)
+    assert(not ok and err:find("Assets/GameMain/Lua/Base/Greeting.lua.bytes:2: broke", 1, true), err)
+    ok, err = pcall(require, "Base/Greting")
+    assert(not ok and err:find("no host module 'Base/Greting' (no asset 'Assets/GameMain/Lua/Base/Greting.lua.bytes')",
+                               1, true), err)
+  )lua");
+}
+
+// A callback that fails the same way every time: named by its role, logged
+// in full once, then counted; a different failure is logged in full again.
+TEST_F(EnvTest, RepeatedCallbackErrorsAreCounted) {
+  std::vector<std::string> lines;
+  engine::SetLogCapture([&](engine::LogLevel level, const std::string& line) {
+    if (level == engine::LogLevel::Error) lines.push_back(line);
+  });
+  Run("function beat(n) if n > 0 then error('beat broke') end error('other') end");
+  lua::LuaFunction beat = env.Global().GetFunction("beat");
+  {
+    lua::CallbackRole role("frame beat of the looper");
+    for (int i = 0; i < 25; ++i) EXPECT_FALSE(beat.Call(1));
+    EXPECT_FALSE(beat.Call(0));
+  }
+  EXPECT_FALSE(beat.Call(1));  // outside the scope: another role
+  lua::FlushCallbackErrors();
+  engine::SetLogCapture({});
+  std::vector<std::string> firstLines;
+  for (const std::string& line : lines) firstLines.push_back(line.substr(0, line.find('\n')));
+  EXPECT_THAT(firstLines, ::testing::ElementsAre(
+                              HasSubstr("Lua error in frame beat of the looper: test:1: beat broke"),
+                              HasSubstr("Lua error in frame beat of the looper repeated 10 times so far: test:1: beat broke"),
+                              HasSubstr("Lua error in frame beat of the looper: test:1: other"),
+                              HasSubstr("Lua error in callback: test:1: beat broke"),
+                              HasSubstr("Lua error in frame beat of the looper repeated 25 times in all: test:1: beat broke")));
+  EXPECT_THAT(lines[0], HasSubstr("stack traceback"));
 }
 
 TEST_F(EnvTest, LoaderExceptionsReachTheScriptExactly) {
