@@ -10,6 +10,7 @@
 #include "game/sound/sound_extension_lua.h"
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/utility/utility_lua.h"
+#include "game/webrequest/wrap_lua_web_request_helper.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -29,6 +30,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
+  Network::RegisterLuaWebRequestHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
