@@ -67,6 +67,8 @@ std::vector<std::string_view> Split(std::string_view line) {
 template <class T>
 bool ParseNumber(std::string_view s, T& out, int base = 10) {
   if (s.empty() || s.size() > 20) return false;
+  // One spelling per number: no leading zeros, no "-0".
+  if (base == 10 && ((s.size() > 1 && s[0] == '0') || (s.size() > 1 && s[0] == '-' && s[1] == '0'))) return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
   return ec == std::errc() && end == s.data() + s.size();
 }

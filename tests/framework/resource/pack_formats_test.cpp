@@ -124,6 +124,7 @@ TEST(VersionListTest, RefusesMalformedLines) {
       {good.substr(0, good.size() - 1), "does not end with a line feed"},
       {good + "Resource ../x - 1 1 00000000 00000000 " + std::string(64, 'a') + "\n", "bad resource name"},
       {good + "Resource zz - -1 1 00000000 00000000 " + std::string(64, 'a') + "\n", "bad length"},
+      {good + "Resource zz - 060 1 00000000 00000000 " + std::string(64, 'a') + "\n", "bad length"},  // one spelling
       {good + "Resource zz - 1 1 0000000g 00000000 " + std::string(64, 'a') + "\n", "bad CRC32"},
       {good + "Resource aaa - 1 1 00000000 00000000 " + std::string(64, 'a') + "\n", "out of order"},
       {good + "InternalResourceVersion 3\n", "unknown or repeated"},
