@@ -244,6 +244,23 @@ TEST_F(UpdateProceduresTest, NothingToUpdateGoesStraightToThePreload) {
   EXPECT_FALSE(g_Probe.sawMarker);
 }
 
+TEST_F(UpdateProceduresTest, PackageModePlaysTheShippedPacksWithoutAsking) {
+  const fs::path in = m_Dir.Path() / "in1";
+  std::string boot = framework::test::ReadFile(in / "Boot.scene");
+  Replace(boot, R"("resourceMode": 2)", R"("resourceMode": 1)");
+  framework::test::WriteFile(in / "Boot.scene", boot);
+  brkpack::BuildOptions options;
+  options.Input = in;
+  options.Output = m_Dir.Path() / "out1";  // played by Play()
+  fs::remove_all(options.Output);
+  options.Packs.Packs = {{"all", "", {""}}};
+  brkpack::BuildPacks(options);
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(g_Probe.Has("check")) << g_Probe.All();
+  EXPECT_TRUE(g_Probe.Has("lua")) << g_Probe.All();
+  EXPECT_EQ(m_Server.SeenCount(), 0U);
+}
+
 TEST(ProcedureUpdateResourceTest, LengthStrings) {
   const std::pair<std::int64_t, const char*> cases[] = {
       {0, "0 Bytes"},          {1023, "1023 Bytes"},       {1024, "1.00 KB"},           {1536, "1.50 KB"},
