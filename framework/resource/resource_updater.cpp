@@ -315,6 +315,9 @@ void ResourceUpdater::PromotePending() {
       fs::remove(entry.path(), ec);
     }
   }
+  // Partial downloads of attempts that are no longer wanted.
+  fs::remove_all(m_Folder / kStagingFolder, ec);
+  fs::create_directories(m_Folder / kStagingFolder, ec);
   engine::LogInfo("Resource version {} is in use.", m_Current->InternalResourceVersion);
 }
 

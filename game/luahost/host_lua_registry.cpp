@@ -84,6 +84,10 @@ constexpr const char* kHostNotes = R"(
   container's "Failed to write file ..." error and keep the old record. A
   damaged container is kept aside as "<file>.corrupt-<UTC time>" (logged with
   both paths) and the game goes on with an empty store.
+- Web messages: `GetLuaWebRequestHelper:LuaInit(function(code, id, bytes) end)`
+  gets every reply of `SendMessage` (PUT of bytes) and `SendCustomMessage`
+  (POST of JSON): `(0, id, bytes)` for `{"code":0,"data":"<Base64>"}`,
+  `(code, id, nil)` for another code, `(-1, id, nil)` when the request failed.
 - Scenes: `LuaMgr:StartLuaSceneHelper()` (once) subscribes the scene helper;
   `LoadScene(id)` / `UnLoadScene(id)` take the id of a row of the default
   `DRScene` table (an id without a row does nothing) and the four callbacks
