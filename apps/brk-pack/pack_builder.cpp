@@ -55,13 +55,13 @@ Manifest ReadManifest(const fs::path& path) {
     const auto& p = doc["packs"][i];
     const std::string at = fmt::format("{}: packs[{}]", where, i);
     if (!p.IsObject()) throw std::runtime_error(at + " must be an object.");
-    PackSpec spec{StringAt(p, "name", at), p.HasMember("group") ? StringAt(p, "group", at) : "", {}};
+    PackRule rule{StringAt(p, "name", at), p.HasMember("group") ? StringAt(p, "group", at) : "", {}};
     if (!p.HasMember("include") || !p["include"].IsArray()) throw std::runtime_error(at + ": 'include' must be an array.");
     for (const auto& prefix : p["include"].GetArray()) {
       if (!prefix.IsString()) throw std::runtime_error(at + ": 'include' must hold strings.");
-      spec.Include.emplace_back(prefix.GetString());
+      rule.Include.emplace_back(prefix.GetString());
     }
-    manifest.Packs.push_back(std::move(spec));
+    manifest.Packs.push_back(std::move(rule));
   }
   if (doc.HasMember("loose")) {
     if (!doc["loose"].IsArray()) throw std::runtime_error(where + ": 'loose' must be an array.");
@@ -94,17 +94,17 @@ void BuildPacks(const BuildOptions& options) {
     files.emplace(name, real);
   }
   std::map<std::string, std::map<std::string, std::string>> packs;  // pack -> assets
-  for (const auto& spec : options.Packs.Packs) packs[spec.Name];
+  for (const auto& rule : options.Packs.Packs) packs[rule.Name];
   std::size_t done = 0;
   for (const auto& [name, path] : files) {
     if (std::find(options.Packs.Loose.begin(), options.Packs.Loose.end(), name) != options.Packs.Loose.end()) {
       WriteFile(options.Output / name, ReadFile(path));
       continue;
     }
-    const PackSpec* target = nullptr;
-    for (const auto& spec : options.Packs.Packs) {
-      for (const auto& prefix : spec.Include) {
-        if (name.compare(0, prefix.size(), prefix) == 0) target = &spec;
+    const PackRule* target = nullptr;
+    for (const auto& rule : options.Packs.Packs) {
+      for (const auto& prefix : rule.Include) {
+        if (name.compare(0, prefix.size(), prefix) == 0) target = &rule;
       }
       if (target) break;
     }
@@ -117,12 +117,12 @@ void BuildPacks(const BuildOptions& options) {
   list.InternalGameVersion = options.InternalGameVersion;
   list.InternalResourceVersion = options.InternalResourceVersion;
   std::size_t index = 0;
-  for (const auto& spec : options.Packs.Packs) {
-    const auto& assets = packs[spec.Name];
+  for (const auto& rule : options.Packs.Packs) {
+    const auto& assets = packs[rule.Name];
     const std::string bytes = framework::WritePack(assets);
     const std::string zipped = framework::DeflateBytes(bytes);
-    framework::VersionListResource resource{spec.Name,
-                                            spec.Group,
+    framework::VersionListResource resource{rule.Name,
+                                            rule.Group,
                                             static_cast<std::int64_t>(bytes.size()),
                                             static_cast<std::int64_t>(zipped.size()),
                                             framework::Crc32(bytes),
@@ -131,7 +131,7 @@ void BuildPacks(const BuildOptions& options) {
     WriteFile(options.Output / resource.FileName(), bytes);
     WriteFile(options.Output / (resource.FileName() + ".z"), zipped);
     progress(fmt::format("[{}/{}] pack '{}' ({}): {} assets, {} bytes, {} zipped", ++index, options.Packs.Packs.size(),
-                         spec.Name, spec.Group.empty() ? "no group" : spec.Group, assets.size(), bytes.size(),
+                         rule.Name, rule.Group.empty() ? "no group" : rule.Group, assets.size(), bytes.size(),
                          zipped.size()));
     list.Resources.push_back(std::move(resource));
   }

@@ -10,14 +10,14 @@
 
 namespace brkpack {
 
-struct PackSpec {
+struct PackRule {
   std::string Name;
   std::string Group;                  // empty: no group
   std::vector<std::string> Include;   // asset-name prefixes; "" takes everything
 };
 
 struct Manifest {
-  std::vector<PackSpec> Packs;    // an asset goes to the first pack that includes it
+  std::vector<PackRule> Packs;    // an asset goes to the first pack that includes it
   std::vector<std::string> Loose; // asset names copied as plain files (e.g. "Boot.scene")
 };
 

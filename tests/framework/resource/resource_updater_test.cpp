@@ -45,11 +45,11 @@ Made MakeVersion(const fs::path& folder, int resourceVersion,
   made.list.GameVersion = gameVersion;
   made.list.InternalGameVersion = 10;
   made.list.InternalResourceVersion = resourceVersion;
-  for (const auto& [name, spec] : packs) {
-    const std::string bytes = WritePack(spec.second);
+  for (const auto& [name, rule] : packs) {
+    const std::string bytes = WritePack(rule.second);
     const std::string zipped = DeflateBytes(bytes);
     VersionListResource r{name,
-                          spec.first,
+                          rule.first,
                           static_cast<std::int64_t>(bytes.size()),
                           static_cast<std::int64_t>(zipped.size()),
                           Crc32(bytes),
