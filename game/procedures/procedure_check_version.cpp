@@ -3,7 +3,10 @@
 #include <any>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
+#include "framework/core/app_environment.h"
 #include "engine/platform/platform_services.h"
 #include "framework/components/base_component.h"
 #include "framework/components/event_component.h"
@@ -88,8 +91,13 @@ void ProcedureCheckVersion::RequestVersion() {
   const BuildInfo* build = GameEntry::BuiltinData() ? GameEntry::BuiltinData()->BuildInfo() : nullptr;
   framework::WebRequestComponent* web = GameEntry::WebRequest();
   if (!build || !web) {
-    engine::LogError("The version check can not be made: {}.",
-                     !build ? "the build information is missing" : "there is no web-request component");
+    // Nothing would ever change: stop with the reason instead of waiting.
+    if (!framework::AppEnvironment::FatalError()) {
+      framework::AppEnvironment::ReportFatal(fmt::format(
+          "The version check of updatable resources can not be made: {}.",
+          !build ? "the built-in data has no build information (m_BuildInfoTextAsset)"
+                 : "the boot scene has no WebRequestComponent"));
+    }
     return;
   }
   const std::string uri =

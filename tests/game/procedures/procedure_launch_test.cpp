@@ -151,10 +151,12 @@ TEST_F(ProcedureLaunchTest, PackageModeOnALooseAssetRootStopsTheGameNamingTheMis
   EXPECT_THAT(*framework::AppEnvironment::FatalError(), ::testing::HasSubstr("version.list"));
 }
 
-TEST_F(ProcedureLaunchTest, UpdatableModeGoesToTheVersionCheck) {
+TEST_F(ProcedureLaunchTest, UpdatableModeGoesToTheVersionCheckWhichNeedsTheBuildInformation) {
   Boot({.EditorResourceMode = false, .StoredSettings = "", .ResourceMode = 2});
   Step(3);
   EXPECT_TRUE(In<ProcedureCheckVersion>());
+  ASSERT_TRUE(framework::AppEnvironment::FatalError());
+  EXPECT_THAT(*framework::AppEnvironment::FatalError(), ::testing::HasSubstr("m_BuildInfoTextAsset"));
 }
 
 }  // namespace
