@@ -2,6 +2,7 @@
 // (status and output), or in the background (brk-serve) until stopped.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -94,6 +95,36 @@ class Server {
  private:
   pid_t m_Pid = -1;
   int m_Port = 0;
+};
+
+// A child process that is killed (SIGKILL) when `Kill` or the destructor runs.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("Can not start " + args[0]);
+  }
+  ~Child() { Kill(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  void Kill() {
+    if (m_Pid <= 0) return;
+    ::kill(m_Pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_Pid, &status, 0);
+    m_Pid = -1;
+  }
+
+ private:
+  pid_t m_Pid = -1;
 };
 
 inline std::string ReadText(const std::filesystem::path& path) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/apps/brk-pack/tool_runner.h"
 #include "tests/framework/support/test_support.h"
@@ -147,6 +149,34 @@ TEST_F(UpdateDemoTest, ATamperedServerFailsSafelyAndTheOldResourcesStayPlayable)
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("[LuaLaunch]"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(kMarker), std::string::npos) << run.output;
+}
+
+TEST_F(UpdateDemoTest, AKillDuringTheDownloadLeavesAUsableSetAndTheNextRunFinishes) {
+  auto server = Prepare();
+  Publish("v2", 2);
+  server.reset();
+  {
+    auto slow = Serve({"--slow", "4000"});
+    brktest::Child game({m_Game, "run", "--assets", (m_Dir.Path() / "out-v1").string(), "--persistent",
+                         (m_Dir.Path() / "p").string(), "--frames", "3000"});
+    // Killed while a pack is on its way (its partial file exists).
+    const fs::path staging = m_Dir.Path() / "p/Resources/staging";
+    bool downloading = false;
+    for (int i = 0; i < 4000 && !downloading; ++i) {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(staging, ec)) {
+        downloading = downloading || entry.path().extension() == ".download";
+      }
+      if (!downloading) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(downloading);
+    game.Kill();
+  }
+  EXPECT_FALSE(fs::exists(m_Dir.Path() / "p/Resources/version.list")) << "the old set is still the one in use";
+  auto good = Serve();
+  const auto run = Play("p");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(kMarker), std::string::npos) << run.output;
 }
 
 TEST_F(UpdateDemoTest, AnUnsignedVersionListIsRefused) {
