@@ -54,6 +54,12 @@ class PlatformServices {
   // Throws PlatformException unless level is within 0..1.
   void SetBatteryLevel(float level);
 
+  // How the device reaches the internet: 0 not at all, 1 over a mobile data
+  // network, 2 over a local network (the desktop default). Tests and the
+  // runner may set another value.
+  int InternetReachability() const { return m_InternetReachability; }
+  void SetInternetReachability(int reachability) { m_InternetReachability = reachability; }
+
   // The program that opens URLs (default "xdg-open").
   void SetOpenCommand(std::string program) { m_OpenCommand = std::move(program); }
   const std::string& OpenCommand() const { return m_OpenCommand; }
@@ -76,6 +82,7 @@ class PlatformServices {
   std::filesystem::path m_PersistentDataPath;
   std::string m_OpenCommand = "xdg-open";
   float m_BatteryLevel = 1.0f;
+  int m_InternetReachability = 2;
   PlatformMessageQueue m_Messages;         // declared before the activity,
   std::shared_ptr<ActivityBridge> m_Activity;  // which may post to it until destroyed
 };

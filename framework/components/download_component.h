@@ -18,6 +18,7 @@ class DownloadComponent final : public UpdatedManagerComponent<DownloadManager> 
  private:
   int m_AgentHelperCount = 3;
   float m_Timeout = 30.0F;
+  std::string m_CaFile;  // "caFile": extra trusted roots for development servers
 };
 
 }  // namespace framework

@@ -40,6 +40,7 @@ engine::ComponentTypeInfo WebRequestComponent::TypeInfo() {
                                  engine::Field("webRequestAgentHelperTypeName", &WebRequestComponent::m_AgentHelperTypeName),
                                  engine::Field("webRequestAgentHelperCount", &WebRequestComponent::m_AgentHelperCount),
                                  engine::Field("timeout", &WebRequestComponent::m_Timeout),
+                                 engine::Field("caFile", &WebRequestComponent::m_CaFile),
                              });
 }
 
@@ -75,6 +76,7 @@ void WebRequestComponent::Awake() {
     AppEnvironment::ReportFatal(error.what());
     return;
   }
+  SetCaFile(m_CaFile);
   for (int i = 0; i < m_AgentHelperCount; ++i) AddWebRequestAgentHelper(factory());
   FrameworkComponent::Awake();
 }
@@ -84,6 +86,7 @@ engine::ComponentTypeInfo DownloadComponent::TypeInfo() {
       "DownloadComponent", {
                                engine::Field("downloadAgentHelperCount", &DownloadComponent::m_AgentHelperCount),
                                engine::Field("timeout", &DownloadComponent::m_Timeout),
+                               engine::Field("caFile", &DownloadComponent::m_CaFile),
                            });
 }
 
@@ -100,6 +103,7 @@ void DownloadComponent::Awake() {
     AppEnvironment::ReportFatal(error.what());
     return;
   }
+  SetCaFile(m_CaFile);
   AddDownloadAgents(m_AgentHelperCount);
   FrameworkComponent::Awake();
 }

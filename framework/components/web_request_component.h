@@ -38,6 +38,7 @@ class WebRequestComponent final : public UpdatedManagerComponent<WebRequestManag
   std::string m_AgentHelperTypeName;
   int m_AgentHelperCount = 1;
   float m_Timeout = 30.0F;
+  std::string m_CaFile;  // "caFile": extra trusted roots for development servers
   std::string m_Authorization;
 };
 

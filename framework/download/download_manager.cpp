@@ -192,6 +192,7 @@ void DownloadManager::Begin(Agent& agent, bool allowRestart) {
   request.Uri = task.fields.DownloadUri;
   request.TimeoutSeconds = 0.0F;
   request.StallTimeoutSeconds = m_Timeout;
+  request.CaFile = m_CaFile;
   request.ResumeFrom = task.resumeFrom;
   Agent* self = &agent;
   auto sink = [this, self](long status, std::string_view bytes) -> bool {

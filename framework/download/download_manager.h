@@ -54,6 +54,11 @@ class DownloadManager {
   float Timeout() const { return m_Timeout; }
   void SetTimeout(float seconds);
 
+  // A PEM file of certificate authorities trusted for https downloads
+  // besides the system's; empty: none. Verification itself is always on.
+  const std::string& CaFile() const { return m_CaFile; }
+  void SetCaFile(std::string caFile) { m_CaFile = std::move(caFile); }
+
   // Bytes per second received over the last second or so of Updates.
   float CurrentSpeed() const { return m_CurrentSpeed; }
 
@@ -92,6 +97,7 @@ class DownloadManager {
   std::vector<std::unique_ptr<Agent>> m_Agents;
   std::vector<std::unique_ptr<Task>> m_Waiting;  // highest priority first, then the order added
   float m_Timeout = 0.0F;
+  std::string m_CaFile;
   int m_NextSerialId = 1;
   std::int64_t m_BytesSinceSample = 0;
   float m_SecondsSinceSample = 0.0F;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "framework/core/exception.h"
 #include "framework/resource/asset_name.h"
+#include "framework/resource/version_list.h"
 
 namespace framework {
 namespace {
@@ -89,6 +91,33 @@ ResourceManager::ResourceManager(const fs::path& assetRoot) {
     throw FrameworkException("Asset root '" + assetRoot.string() + "' is not an existing folder.");
   }
   ReadLinks();
+  const fs::path listPath = m_Root / kVersionListFileName;
+  if (fs::is_regular_file(listPath, ec)) {
+    std::ifstream in(listPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_ShippedList = ParseVersionList(text, listPath.string());
+    std::vector<fs::path> packs;
+    for (const auto& resource : m_ShippedList->Resources) packs.push_back(m_Root / resource.FileName());
+    UsePacks(packs);
+  }
+}
+
+void ResourceManager::UsePacks(const std::vector<fs::path>& packFiles) {
+  std::vector<std::unique_ptr<PackReader>> packs;
+  std::unordered_map<std::string, std::pair<const PackReader*, const PackEntry*>> assets;
+  for (const auto& file : packFiles) {
+    packs.push_back(std::make_unique<PackReader>(file));
+    const PackReader* pack = packs.back().get();
+    for (const auto& entry : pack->Entries()) {
+      auto [it, added] = assets.emplace(entry.Name, std::make_pair(pack, &entry));
+      if (!added) {
+        throw FrameworkException("Asset '" + PrintableAssetName(entry.Name) + "' is in both pack '" +
+                                 it->second.first->Path().string() + "' and pack '" + file.string() + "'.");
+      }
+    }
+  }
+  m_Packs = std::move(packs);
+  m_PackedAssets = std::move(assets);
 }
 
 void ResourceManager::ReadLinks() {
@@ -134,6 +163,14 @@ ResourceManager::Resolution ResourceManager::Resolve(const std::string& assetNam
   if (std::string problem = AssetNameProblem(assetName); !problem.empty()) {
     return {Found::Refused, {}, "Asset name '" + PrintableAssetName(assetName) + "' is refused: " + problem + "."};
   }
+  if (IsPacked()) {
+    auto it = m_PackedAssets.find(assetName);
+    if (it == m_PackedAssets.end()) {
+      return {Found::Missing, {}, "Asset '" + PrintableAssetName(assetName) + "' is in none of the packs of '" +
+                                      m_Root.string() + "'."};
+    }
+    return {Found::File, {}, {}, it->second.first, it->second.second};
+  }
   std::error_code ec;
   const fs::path* base = &m_Root;
   std::string_view rest = assetName;
@@ -161,10 +198,46 @@ ResourceManager::Resolution ResourceManager::Resolve(const std::string& assetNam
   return {Found::File, resolved, {}};
 }
 
-fs::path ResourceManager::RequireFile(const std::string& assetName) const {
+ResourceManager::Resolution ResourceManager::RequireFile(const std::string& assetName) const {
   Resolution resolution = Resolve(assetName);
   if (resolution.found != Found::File) throw FrameworkException(resolution.message);
-  return resolution.path;
+  return resolution;
+}
+
+std::uint64_t ResourceManager::SizeOf(const std::string& assetName, const Resolution& resolution) const {
+  std::uintmax_t size = 0;
+  if (resolution.entry) {
+    size = resolution.entry->Length;
+  } else {
+    std::error_code ec;
+    size = fs::file_size(resolution.path, ec);
+    if (ec) {
+      throw FrameworkException("Can not read asset '" + PrintableAssetName(assetName) + "': " + ec.message() + ".");
+    }
+  }
+  if (size > MaxAssetBytes(assetName)) throw FrameworkException(TooLarge(assetName, size, MaxAssetBytes(assetName)));
+  return size;
+}
+
+std::string ResourceManager::ReadResolved(const std::string& assetName, const Resolution& resolution,
+                                          std::size_t length) const {
+  if (resolution.entry) {
+    std::string bytes = resolution.pack->Read(*resolution.entry);
+    if (bytes.size() > length) bytes.resize(length);
+    return bytes;
+  }
+  std::string bytes;
+  try {
+    bytes.resize(length);
+  } catch (const std::bad_alloc&) {
+    throw FrameworkException("Can not read asset '" + PrintableAssetName(assetName) + "': not enough memory for " +
+                             std::to_string(length) + " bytes.");
+  }
+  std::string error;
+  const long long read = ReadPrefix(resolution.path, bytes.data(), bytes.size(), error);
+  if (read < 0) throw FrameworkException("Can not read asset '" + PrintableAssetName(assetName) + "': " + error + ".");
+  bytes.resize(static_cast<std::size_t>(read));
+  return bytes;
 }
 
 bool ResourceManager::HasAsset(const std::string& assetName) const { return Resolve(assetName).found == Found::File; }
@@ -212,26 +285,11 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
   if (resolution.found == Found::Missing) return {nullptr, LoadResourceStatus::NotExist, resolution.message};
 
   std::string bytes;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(resolution.path, ec);
-  if (!ec && size > MaxAssetBytes(assetName)) {
-    return {nullptr, LoadResourceStatus::AssetError, TooLarge(assetName, size, MaxAssetBytes(assetName))};
-  }
   try {
-    if (!ec) bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return {nullptr, LoadResourceStatus::AssetError,
-            "Can not read asset '" + PrintableAssetName(assetName) + "': not enough memory for " +
-                std::to_string(size) + " bytes."};
+    bytes = ReadResolved(assetName, resolution, static_cast<std::size_t>(SizeOf(assetName, resolution)));
+  } catch (const FrameworkException& error) {
+    return {nullptr, LoadResourceStatus::AssetError, error.what()};
   }
-  std::string error;
-  const long long read = ec ? -1 : ReadPrefix(resolution.path, bytes.data(), bytes.size(), error);
-  if (read < 0) {
-    if (ec) error = ec.message();
-    return {nullptr, LoadResourceStatus::AssetError,
-            "Can not read asset '" + PrintableAssetName(assetName) + "': " + error + "."};
-  }
-  bytes.resize(static_cast<std::size_t>(read));
 
   std::shared_ptr<engine::Asset> asset;
   if (const AssetDecoder* decoder = FindDecoder(assetName)) {
@@ -341,16 +399,21 @@ int ResourceManager::GetAssetReferenceCount(const std::string& assetName) const 
 std::string ResourceManager::GetBinaryPath(const std::string& binaryAssetName) const {
   Resolution resolution = Resolve(binaryAssetName);
   if (resolution.found == Found::Refused) throw FrameworkException(resolution.message);
-  return resolution.found == Found::File ? resolution.path.string() : std::string();
+  return resolution.found == Found::File && !resolution.entry ? resolution.path.string() : std::string();
 }
 
 int ResourceManager::GetBinaryLength(const std::string& binaryAssetName) const {
   Resolution resolution = Resolve(binaryAssetName);
   if (resolution.found == Found::Refused) throw FrameworkException(resolution.message);
   if (resolution.found == Found::Missing) return -1;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(resolution.path, ec);
-  if (ec) return -1;
+  std::uintmax_t size = 0;
+  if (resolution.entry) {
+    size = resolution.entry->Length;
+  } else {
+    std::error_code ec;
+    size = fs::file_size(resolution.path, ec);
+    if (ec) return -1;
+  }
   if (size > static_cast<std::uintmax_t>(std::numeric_limits<int>::max())) {
     throw FrameworkException("Binary asset '" + PrintableAssetName(binaryAssetName) + "' is too large (" +
                              std::to_string(size) + " bytes).");
@@ -366,38 +429,23 @@ int ResourceManager::LoadBinaryFromFileSystem(const std::string& binaryAssetName
                              " for binary asset '" + PrintableAssetName(binaryAssetName) +
                              "'; expected it inside a buffer of " + std::to_string(buffer.size()) + " bytes.");
   }
-  const fs::path path = RequireFile(binaryAssetName);
+  const Resolution resolution = RequireFile(binaryAssetName);
+  if (resolution.entry) {
+    const std::string bytes = ReadResolved(binaryAssetName, resolution, static_cast<std::size_t>(length));
+    std::memcpy(buffer.data() + startIndex, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
+  }
   std::string error;
-  const long long read =
-      ReadPrefix(path, reinterpret_cast<char*>(buffer.data() + startIndex), static_cast<std::size_t>(length), error);
+  const long long read = ReadPrefix(resolution.path, reinterpret_cast<char*>(buffer.data() + startIndex),
+                                    static_cast<std::size_t>(length), error);
   if (read < 0)
     throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) + "': " + error + ".");
   return static_cast<int>(read);
 }
 
 std::string ResourceManager::ReadAllBytes(const std::string& binaryAssetName) const {
-  const fs::path path = RequireFile(binaryAssetName);
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec)
-    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) +
-                             "': " + ec.message() + ".");
-  if (size > MaxAssetBytes(binaryAssetName)) {
-    throw FrameworkException(TooLarge(binaryAssetName, size, MaxAssetBytes(binaryAssetName)));
-  }
-  std::string bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) +
-                             "': not enough memory for " + std::to_string(size) + " bytes.");
-  }
-  std::string error;
-  const long long read = ReadPrefix(path, bytes.data(), bytes.size(), error);
-  if (read < 0)
-    throw FrameworkException("Can not read binary asset '" + PrintableAssetName(binaryAssetName) + "': " + error + ".");
-  bytes.resize(static_cast<std::size_t>(read));
-  return bytes;
+  const Resolution resolution = RequireFile(binaryAssetName);
+  return ReadResolved(binaryAssetName, resolution, static_cast<std::size_t>(SizeOf(binaryAssetName, resolution)));
 }
 
 }  // namespace framework

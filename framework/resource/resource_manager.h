@@ -1,5 +1,6 @@
-// The resource manager in editor resource mode: assets are the files of a
-// loose asset folder, named by their path relative to that folder.
+// The resource manager: assets are the files of a loose asset folder, named
+// by their path relative to that folder (editor resource mode), or the
+// entries of a set of packs (packaged and updatable resources).
 #pragma once
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@
 
 #include "engine/core/asset.h"
 #include "framework/resource/load_asset_callbacks.h"
+#include "framework/resource/pack_file.h"
+#include "framework/resource/version_list.h"
 
 namespace framework {
 
@@ -31,7 +35,12 @@ namespace framework {
 // skipped. Builds use it to serve scripts from the source tree.
 class ResourceManager {
  public:
-  // `assetRoot` must be an existing folder; throws FrameworkException otherwise.
+  // The file of a packed asset root that lists its packs.
+  static constexpr const char* kVersionListFileName = "version.list";
+
+  // `assetRoot` must be an existing folder; throws FrameworkException
+  // otherwise. A root holding "version.list" is packed: its assets are the
+  // packs the list names (throws naming a damaged list or pack).
   explicit ResourceManager(const std::filesystem::path& assetRoot);
   ~ResourceManager();
   ResourceManager(const ResourceManager&) = delete;
@@ -46,7 +55,18 @@ class ResourceManager {
   // larger file is refused before it is read.
   static std::uintmax_t MaxAssetBytes(std::string_view assetName);
 
-  // True when the name is acceptable and names a regular file under the root.
+  // Serves assets from these packs from now on (an asset in two packs is
+  // refused); an empty list goes back to the loose files of the root.
+  // Assets already loaded stay as they are. Throws FrameworkException naming
+  // a pack that can not be opened; the packs in use then stay.
+  void UsePacks(const std::vector<std::filesystem::path>& packFiles);
+  bool IsPacked() const { return !m_Packs.empty(); }
+  // The version list of a packed asset root (the resources the build ships).
+  const std::optional<VersionList>& ShippedVersionList() const { return m_ShippedList; }
+  const std::vector<std::unique_ptr<PackReader>>& Packs() const { return m_Packs; }
+
+  // True when the name is acceptable and names a regular file under the root
+  // (an entry of a pack, when packed).
   bool HasAsset(const std::string& assetName) const;
 
   // Queues a load. Among the loads waiting when Update runs, higher priority
@@ -73,7 +93,8 @@ class ResourceManager {
   // suffix wins; without a match the bytes become an engine::BytesAsset).
   void RegisterAssetDecoder(const std::string& suffix, AssetDecoder decoder);
 
-  // The confined file path of the asset, or empty when it does not exist.
+  // The confined file path of the asset, or empty when it does not exist or
+  // is packed (packed assets are not files).
   // Throws FrameworkException when the name is refused.
   std::string GetBinaryPath(const std::string& binaryAssetName) const;
   // The file size in bytes, or -1 when the asset does not exist. Throws for
@@ -109,8 +130,10 @@ class ResourceManager {
   enum class Found { File, Missing, Refused };
   struct Resolution {
     Found found;
-    std::filesystem::path path;  // canonical, when found is File
+    std::filesystem::path path;  // canonical, when found is File and not packed
     std::string message;         // names the asset, when not File
+    const PackReader* pack = nullptr;  // when packed
+    const PackEntry* entry = nullptr;
   };
   struct Request {
     std::string assetName;
@@ -139,13 +162,19 @@ class ResourceManager {
 
   Resolution Resolve(const std::string& assetName) const;
   std::string MissingMessage(const std::string& assetName) const;
-  std::filesystem::path RequireFile(const std::string& assetName) const;
+  Resolution RequireFile(const std::string& assetName) const;
+  // The first `length` bytes (fewer when shorter) of a resolved asset.
+  std::string ReadResolved(const std::string& assetName, const Resolution& resolution, std::size_t length) const;
+  std::uint64_t SizeOf(const std::string& assetName, const Resolution& resolution) const;
   Outcome Load(const std::string& assetName);
   void Deliver(Request& request);
   const AssetDecoder* FindDecoder(const std::string& assetName) const;
 
   std::filesystem::path m_Root;
   std::vector<Link> m_Links;
+  std::optional<VersionList> m_ShippedList;
+  std::vector<std::unique_ptr<PackReader>> m_Packs;
+  std::unordered_map<std::string, std::pair<const PackReader*, const PackEntry*>> m_PackedAssets;
   std::string m_CurrentVariant;
   std::vector<std::pair<std::string, AssetDecoder>> m_Decoders;
   std::unordered_map<std::string, LoadedAsset> m_Loaded;           // by asset name

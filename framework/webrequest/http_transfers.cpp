@@ -129,6 +129,11 @@ int HttpTransfers::Start(const HttpTransferRequest& request, HttpDoneCallback do
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  // Certificates are always checked; a CA file only adds a trusted root
+  // (the system folder of roots stays in use).
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.CaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.CaFile.c_str());
   if (request.TimeoutSeconds > 0.0F) {
     const long ms = static_cast<long>(request.TimeoutSeconds * 1000.0F);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms > 0 ? ms : 1L);

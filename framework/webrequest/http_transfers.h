@@ -36,6 +36,10 @@ struct HttpTransferRequest {
   float TimeoutSeconds = 30.0F;     // whole transfer; 0: none
   float StallTimeoutSeconds = 0.0F; // longest wait for a byte (and to connect); 0: none
   std::int64_t ResumeFrom = 0;      // above 0: asks for the bytes from there on (Range)
+  // Extra certificate authorities (PEM file) trusted for https besides the
+  // system's; empty: the system's only. Peer and host verification stay on
+  // whatever this holds: there is no switch to turn them off.
+  std::string CaFile;
 };
 
 struct HttpTransferResult {

@@ -139,6 +139,7 @@ void WebRequestManager::StartWaiting() {
     }
     try {
       HttpTransferRequest transfer = agent.helper->PrepareTransfer(task.params, m_Timeout);
+      if (transfer.CaFile.empty()) transfer.CaFile = m_CaFile;
       // Method and address only: headers and bodies may hold secrets.
       engine::LogDebug("Web request {} started: {} {}", serialId, HttpMethodName(transfer.Method), transfer.Uri);
       Agent* self = &agent;

@@ -51,6 +51,12 @@ class WebRequestManager {
   float Timeout() const { return m_Timeout; }
   void SetTimeout(float seconds);
 
+  // A PEM file of certificate authorities trusted for https requests besides
+  // the system's (a development server's own root); empty: none. Verification
+  // itself is always on.
+  const std::string& CaFile() const { return m_CaFile; }
+  void SetCaFile(std::string caFile) { m_CaFile = std::move(caFile); }
+
   // Queues a request and returns its serial id (1, 2, ...). Throws
   // FrameworkException for an empty address or a malformed header.
   int AddWebRequest(WebRequestParams request);
@@ -96,6 +102,7 @@ class WebRequestManager {
   std::vector<std::unique_ptr<Agent>> m_Agents;
   std::vector<Task> m_Waiting;  // highest priority first, then the order added
   float m_Timeout = 30.0F;
+  std::string m_CaFile;
   int m_NextSerialId = 1;
 };
 

@@ -12,6 +12,7 @@
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/ui/lua/wrap_dialog_params.h"
 #include "game/utility/utility_lua.h"
+#include "game/webrequest/wrap_lua_web_request_helper.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -32,6 +33,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
   Network::RegisterLuaNetworkHelperLua(L);
+  Network::RegisterLuaWebRequestHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
@@ -86,6 +88,10 @@ constexpr const char* kHostNotes = R"(
   container's "Failed to write file ..." error and keep the old record. A
   damaged container is kept aside as "<file>.corrupt-<UTC time>" (logged with
   both paths) and the game goes on with an empty store.
+- Web messages: `GetLuaWebRequestHelper:LuaInit(function(code, id, bytes) end)`
+  gets every reply of `SendMessage` (PUT of bytes) and `SendCustomMessage`
+  (POST of JSON): `(0, id, bytes)` for `{"code":0,"data":"<Base64>"}`,
+  `(code, id, nil)` for another code, `(-1, id, nil)` when the request failed.
 - Scenes: `LuaMgr:StartLuaSceneHelper()` (once) subscribes the scene helper;
   `LoadScene(id)` / `UnLoadScene(id)` take the id of a row of the default
   `DRScene` table (an id without a row does nothing) and the four callbacks

@@ -19,6 +19,7 @@
 #include "game/network/lua_network_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
+#include "game/webrequest/lua_web_request_helper.h"
 #include "lua/binding/lua_env.h"
 #include "lua/binding/lua_ref.h"
 
@@ -64,6 +65,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaPlayerPrefsHelper* GetLuaPlayerPrefsHelper() { return mLuaPlayerPrefsHelper.Get(*this); }
   LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
   Network::LuaNetworkHelper* GetLuaNetworkHelper() { return mLuaNetworkHelper.Get(*this); }
+  Network::LuaWebRequestHelper* GetLuaWebRequestHelper() { return mLuaWebRequestHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -100,7 +102,8 @@ class LuaComponent final : public framework::FrameworkComponent {
   // its entry here and its property line in lua_component_lua.cpp.
   auto CachedHelpers() {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
-                    mLuaLocalizationHelper, mLuaNetworkHelper);
+                    mLuaLocalizationHelper, mLuaNetworkHelper,
+                    mLuaWebRequestHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -119,6 +122,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<LuaPlayerPrefsHelper> mLuaPlayerPrefsHelper{"LuaPlayerPrefsHelper"};
   LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
   LuaHelperSlot<Network::LuaNetworkHelper> mLuaNetworkHelper{"LuaNetworkHelper"};
+  LuaHelperSlot<Network::LuaWebRequestHelper> mLuaWebRequestHelper{"LuaWebRequestHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

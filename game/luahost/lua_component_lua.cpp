@@ -25,6 +25,7 @@ void BindLuaComponent(lua_State* L) {
       .Property("GetLuaPlayerPrefsHelper", &LuaComponent::GetLuaPlayerPrefsHelper)
       .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
       .Property("GetLuaNetworkHelper", &LuaComponent::GetLuaNetworkHelper)
+      .Property("GetLuaWebRequestHelper", &LuaComponent::GetLuaWebRequestHelper)
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }

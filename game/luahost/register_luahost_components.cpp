@@ -6,6 +6,8 @@
 #include "game/network/lua_network_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
+#include "game/webrequest/brk_web_request_agent_helper.h"
+#include "game/webrequest/lua_web_request_helper.h"
 
 namespace Brackenly {
 
@@ -16,6 +18,8 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(LuaPlayerPrefsHelper::TypeInfo());
   types.Register(LuaLocalizationHelper::TypeInfo());
   types.Register(Network::LuaNetworkHelper::TypeInfo());
+  types.Register(Network::LuaWebRequestHelper::TypeInfo());
+  BRKWebRequestAgentHelper::Register();
 }
 
 }  // namespace Brackenly

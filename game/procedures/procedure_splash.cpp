@@ -2,7 +2,10 @@
 
 #include "engine/core/log.h"
 #include "framework/core/app_environment.h"
+#include "framework/components/base_component.h"
+#include "framework/components/resource_component.h"
 #include "game/entry/game_entry.h"
+#include "game/procedures/procedure_check_version.h"
 #include "game/procedures/procedure_preload.h"
 
 namespace Brackenly {
@@ -15,8 +18,18 @@ void ProcedureSplash::OnUpdate(ProcedureOwner& procedureOwner, float elapseSecon
     ChangeState<ProcedurePreload>(procedureOwner);
     return;
   }
-  // Reported once; the runner ends the run at the end of the frame.
-  if (!framework::AppEnvironment::FatalError()) framework::AppEnvironment::ReportFatal(NoPackedResourcesMessage);
+  framework::ResourceComponent* resources = GameEntry::Resource();
+  if (resources && resources->GetResourceMode() == framework::ResourceMode::Package) {
+    if (m_InitResourcesComplete) {
+      ChangeState<ProcedurePreload>(procedureOwner);
+      return;
+    }
+    // Asked every frame until it completes; the resource manager ignores a
+    // request while one is under way.
+    resources->InitResources([this] { m_InitResourcesComplete = true; });
+    return;
+  }
+  ChangeState<ProcedureCheckVersion>(procedureOwner);
 }
 
 }  // namespace Brackenly

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "framework/components/procedure_component.h"
+#include "game/procedures/procedure_check_version.h"
 #include "game/procedures/procedure_launch.h"
 #include "game/procedures/procedure_lua.h"
 #include "game/procedures/procedure_preload.h"
 #include "game/procedures/procedure_splash.h"
+#include "game/procedures/procedure_update_resource.h"
 
 namespace Brackenly {
 namespace {
@@ -21,6 +23,8 @@ void Register(const char* name) {
 void RegisterProcedureTypes() {
   Register<ProcedureLaunch>("ProcedureLaunch");
   Register<ProcedureSplash>("ProcedureSplash");
+  Register<ProcedureCheckVersion>("ProcedureCheckVersion");
+  Register<ProcedureUpdateResource>("ProcedureUpdateResource");
   Register<ProcedurePreload>("ProcedurePreload");
   Register<ProcedureLua>("ProcedureLua");
 }

@@ -24,7 +24,8 @@ inline constexpr const char* kHostTemplate = R"({
                 { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] },
                 { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] },
                 { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] },
-                { "name": "LuaNetworkHelper", "components": [ { "type": "LuaNetworkHelper" } ] } ] })";
+                { "name": "LuaNetworkHelper", "components": [ { "type": "LuaNetworkHelper" } ] },
+                { "name": "LuaWebRequestHelper", "components": [ { "type": "LuaWebRequestHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:

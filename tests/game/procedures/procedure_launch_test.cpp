@@ -10,6 +10,7 @@
 #include "game/entry/constant.h"
 #include "game/procedures/procedure_launch.h"
 #include "game/procedures/procedure_preload.h"
+#include "game/procedures/procedure_check_version.h"
 #include "game/procedures/procedure_splash.h"
 #include "game/sound/sound_extension.h"
 #include "tests/game/procedures/procedures_fixture.h"
@@ -142,12 +143,20 @@ TEST_F(ProcedureLaunchTest, LastsOneFrameThenSplashGoesToPreloadInEditorMode) {
   EXPECT_TRUE(In<ProcedurePreload>());
 }
 
-TEST_F(ProcedureLaunchTest, SplashStopsTheGameWithoutLooseResources) {
-  Boot({.EditorResourceMode = false, .StoredSettings = ""});
+TEST_F(ProcedureLaunchTest, PackageModeOnALooseAssetRootStopsTheGameNamingTheMissingList) {
+  Boot({.EditorResourceMode = false, .StoredSettings = "", .ResourceMode = 1});
   Step(3);
   EXPECT_TRUE(In<ProcedureSplash>());
   ASSERT_TRUE(framework::AppEnvironment::FatalError());
-  EXPECT_THAT(*framework::AppEnvironment::FatalError(), ::testing::HasSubstr("editorResourceMode"));
+  EXPECT_THAT(*framework::AppEnvironment::FatalError(), ::testing::HasSubstr("version.list"));
+}
+
+TEST_F(ProcedureLaunchTest, UpdatableModeGoesToTheVersionCheckWhichNeedsTheBuildInformation) {
+  Boot({.EditorResourceMode = false, .StoredSettings = "", .ResourceMode = 2});
+  Step(3);
+  EXPECT_TRUE(In<ProcedureCheckVersion>());
+  ASSERT_TRUE(framework::AppEnvironment::FatalError());
+  EXPECT_THAT(*framework::AppEnvironment::FatalError(), ::testing::HasSubstr("m_BuildInfoTextAsset"));
 }
 
 }  // namespace

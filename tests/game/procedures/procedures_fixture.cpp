@@ -90,14 +90,16 @@ void ProceduresTest::Boot(const BootOptions& options) {
       { "type": "BaseComponent", "editorResourceMode": )") +
                             (options.EditorResourceMode ? "true" : "false") + R"(, "editorLanguage": )" +
                             std::to_string(options.EditorLanguage) + R"( },
-      { "type": "EventComponent" }, { "type": "ResourceComponent" }, { "type": "DataTableComponent" },
+      { "type": "EventComponent" }, { "type": "ResourceComponent", "resourceMode": )" +
+                            std::to_string(options.ResourceMode) + R"( }, { "type": "DataTableComponent" },
       { "type": "UIComponent", "uiFormHelperTypeName": "UGuiFormHelper", "uiGroupHelperTypeName": "UGuiGroupHelper",
         "uiGroupNames": ["Default", "Item", "Dialog"], "uiGroupDepths": [0, 1, 2] },
       { "type": "SettingComponent" },
       { "type": "SoundComponent", "soundGroupNames": ["Music", "Sound", "UISound"] },
       { "type": "LocalizationComponent", "localizationHelperTypeName": "CSVLocalizationHelper" },
       { "type": "ProcedureComponent",
-        "availableProcedureTypeNames": ["ProcedureLaunch", "ProcedureSplash", "ProcedurePreload", "ProcedureLua"],
+        "availableProcedureTypeNames": ["ProcedureLaunch", "ProcedureSplash", "ProcedureCheckVersion",
+                                        "ProcedureUpdateResource", "ProcedurePreload", "ProcedureLua"],
         "entranceProcedureTypeName": "ProcedureLaunch" } ],
     "children": [ { "name": "Customs", "components": [
       { "type": "BuiltinDataComponent", "m_DefaultDictionaryTextAsset": "Builtin/DefaultDictionary.xml" } ] } ] })";

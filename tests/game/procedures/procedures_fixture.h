@@ -21,6 +21,7 @@ struct BootOptions {
   int EditorLanguage = 0;                // language number, 0 = none
   std::string DeviceLanguage = "English";
   std::string StoredSettings;            // Settings.json text written before the boot ("" = none)
+  int ResourceMode = 0;                  // "resourceMode" of the resource component
 };
 
 class ProceduresTest : public ::testing::Test {
