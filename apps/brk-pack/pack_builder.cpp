@@ -12,6 +12,7 @@
 #include <rapidjson/writer.h>
 
 #include "framework/resource/asset_name.h"
+#include "framework/resource/resource_manager.h"
 #include "framework/resource/digest.h"
 #include "framework/resource/pack_file.h"
 #include "framework/resource/version_list.h"
@@ -80,18 +81,32 @@ void BuildPacks(const BuildOptions& options) {
   const fs::path root = fs::canonical(options.Input);
   // Every regular file inside the root, by asset name (sorted: deterministic).
   std::map<std::string, fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    std::error_code ec;
-    const fs::path real = fs::weakly_canonical(it->path(), ec);
-    if (ec || !framework::IsWithin(root, real)) {
-      throw std::runtime_error("'" + it->path().string() + "' leads outside the asset folder.");
+  // The assets the root serves: its own files, and those of the folders its
+  // link file links in (under their asset folder, replacing the root's own).
+  const auto links = framework::ResourceManager::ReadLinks(root);
+  auto collect = [&files](const fs::path& folder, const std::string& prefix) {
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+      std::error_code ec;
+      const fs::path real = fs::weakly_canonical(it->path(), ec);
+      if (ec || !framework::IsWithin(folder, real)) {
+        throw std::runtime_error("'" + it->path().string() + "' leads outside the asset folder.");
+      }
+      if (!fs::is_regular_file(real)) continue;
+      const std::string name = prefix + fs::relative(it->path(), folder).generic_string();
+      if (std::string problem = framework::AssetNameProblem(name); !problem.empty()) {
+        throw std::runtime_error("Asset name '" + framework::PrintableAssetName(name) + "' is refused: " + problem +
+                                 ".");
+      }
+      files[name] = real;
     }
-    if (!fs::is_regular_file(real)) continue;
-    const std::string name = fs::relative(it->path(), root).generic_string();
-    if (std::string problem = framework::AssetNameProblem(name); !problem.empty()) {
-      throw std::runtime_error("Asset name '" + framework::PrintableAssetName(name) + "' is refused: " + problem + ".");
+  };
+  collect(root, "");
+  files.erase(framework::ResourceManager::kAssetLinksName);
+  for (const auto& link : links) {
+    for (auto it = files.lower_bound(link.prefix); it != files.end() && it->first.starts_with(link.prefix);) {
+      it = files.erase(it);
     }
-    files.emplace(name, real);
+    collect(link.folder, link.prefix);
   }
   std::map<std::string, std::map<std::string, std::string>> packs;  // pack -> assets
   for (const auto& rule : options.Packs.Packs) packs[rule.Name];

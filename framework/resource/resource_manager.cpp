@@ -90,7 +90,7 @@ ResourceManager::ResourceManager(const fs::path& assetRoot) {
   if (ec || !fs::is_directory(m_Root)) {
     throw FrameworkException("Asset root '" + assetRoot.string() + "' is not an existing folder.");
   }
-  ReadLinks();
+  m_Links = ReadLinks(m_Root);
   const fs::path listPath = m_Root / kVersionListFileName;
   if (fs::is_regular_file(listPath, ec)) {
     std::ifstream in(listPath, std::ios::binary);
@@ -120,10 +120,11 @@ void ResourceManager::UsePacks(const std::vector<fs::path>& packFiles) {
   m_PackedAssets = std::move(assets);
 }
 
-void ResourceManager::ReadLinks() {
-  const fs::path file = m_Root / kAssetLinksName;
+std::vector<ResourceManager::Link> ResourceManager::ReadLinks(const fs::path& root) {
+  std::vector<Link> links;
+  const fs::path file = root / kAssetLinksName;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return;
+  if (!fs::is_regular_file(file, ec)) return links;
   std::ifstream in(file);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -149,8 +150,9 @@ void ResourceManager::ReadLinks() {
     if (ec || !fs::is_directory(folder, ec)) {
       throw FrameworkException(where + ": the folder '" + target.string() + "' does not exist.");
     }
-    m_Links.push_back(Link{prefix + "/", std::move(folder)});
+    links.push_back(Link{prefix + "/", std::move(folder)});
   }
+  return links;
 }
 
 ResourceManager::~ResourceManager() = default;
@@ -292,6 +294,7 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
   }
 
   std::shared_ptr<engine::Asset> asset;
+  const std::size_t byteCount = bytes.size();
   if (const AssetDecoder* decoder = FindDecoder(assetName)) {
     try {
       asset = (*decoder)(assetName, std::move(bytes));
@@ -306,8 +309,8 @@ ResourceManager::Outcome ResourceManager::Load(const std::string& assetName) {
   } else {
     asset = std::make_shared<engine::BytesAsset>(assetName, std::move(bytes));
   }
-  engine::LogDebug("Asset '{}' loaded from '{}' ({} bytes).", PrintableAssetName(assetName), resolution.path.string(),
-                   read);
+  engine::LogDebug("Asset '{}' loaded from '{}' ({} bytes).", PrintableAssetName(assetName),
+                   resolution.entry ? resolution.pack->Path().string() : resolution.path.string(), byteCount);
   m_NameOf[asset.get()] = assetName;
   m_Loaded[assetName] = LoadedAsset{asset, 1};
   return {std::move(asset), LoadResourceStatus::Success, {}};

@@ -126,6 +126,15 @@ class ResourceManager {
   // References the manager counts for `assetName` (0 when not loaded).
   int GetAssetReferenceCount(const std::string& assetName) const;
 
+  // An asset folder served from another folder (canonical).
+  struct Link {
+    std::string prefix;  // "Assets/GameMain/Lua/", with the trailing slash
+    std::filesystem::path folder;
+  };
+  // The links of the asset root's link file (none without one). Throws
+  // FrameworkException naming the file and line of a bad link.
+  static std::vector<Link> ReadLinks(const std::filesystem::path& root);
+
  private:
   enum class Found { File, Missing, Refused };
   struct Resolution {
@@ -153,12 +162,6 @@ class ResourceManager {
     std::string message;
   };
 
-  // An asset folder served from another folder (canonical).
-  struct Link {
-    std::string prefix;  // "Assets/GameMain/Lua/", with the trailing slash
-    std::filesystem::path folder;
-  };
-  void ReadLinks();
 
   Resolution Resolve(const std::string& assetName) const;
   std::string MissingMessage(const std::string& assetName) const;

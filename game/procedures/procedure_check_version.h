@@ -18,6 +18,7 @@ namespace Brackenly {
 
 class ProcedureCheckVersion final : public ProcedureBase {
  public:
+  const char* ProcedureName() const override { return "ProcedureCheckVersion"; }
   bool UseNativeDialog() const override { return true; }
 
   // "{0}_{1}_{2}_{3}" of a three-part application version and the resource

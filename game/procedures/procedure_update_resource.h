@@ -33,6 +33,7 @@ class ProcedureUpdateResource final : public ProcedureBase {
     std::string m_Name;  // set at construction only
   };
 
+  const char* ProcedureName() const override { return "ProcedureUpdateResource"; }
   bool UseNativeDialog() const override { return true; }
 
   // "1023 Bytes", "1.00 KB", "1.00 MB", "1.00 GB" (two decimals).

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "framework/resource/resource_manager.h"
 #include "tests/apps/brk-pack/tool_runner.h"
 #include "tests/framework/support/test_support.h"
 
@@ -48,6 +49,11 @@ class UpdateDemoTest : public ::testing::Test {
   // The demo as a packed, updatable build asking the server on `port`.
   void MakeInput(const fs::path& in, int port, bool version2) {
     fs::copy(brktest::Env("BRK_DEMO_ASSETS"), in, fs::copy_options::recursive);
+    // The build's root links its scripts in from the source tree: this copy
+    // gets its own, so version 2 can change them.
+    fs::remove(in / framework::ResourceManager::kAssetLinksName);
+    fs::copy(fs::path(brktest::Env("BRK_SOURCE_DIR")) / "demo/assets/Assets/GameMain/Lua", in / "Assets/GameMain/Lua",
+             fs::copy_options::recursive);
     std::string boot = ReadText(fs::path(brktest::Env("BRK_SOURCE_DIR")) / "demo/builtin/Boot.scene");
     ReplaceOnce(boot, R"("editorResourceMode": true)", R"("editorResourceMode": false)");
     ReplaceOnce(boot, R"({ "type": "ResourceComponent" })",
@@ -137,7 +143,7 @@ TEST_F(UpdateDemoTest, ATamperedServerFailsSafelyAndTheOldResourcesStayPlayable)
   {
     auto corrupting = Serve({"--corrupt", ".pack.z"});
     const auto run = Play("p", 200);
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 3) << "the run ends still updating\n" << run.output;
     EXPECT_EQ(run.output.find("[LuaLaunch]"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed (3 of 3)"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(m_Dir.Path() / "p/Resources/version.list"));
@@ -183,7 +189,7 @@ TEST_F(UpdateDemoTest, AnUnsignedVersionListIsRefused) {
   auto server = Prepare(/*signVersion2=*/false);
   Publish("v2", 2);
   const auto run = Play("p", 150);
-  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.status, 3) << "the run ends in the version check\n" << run.output;
   EXPECT_NE(run.output.find("it is not signed"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("[LuaLaunch]"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(m_Dir.Path() / "p/Resources/version.list.pending"));

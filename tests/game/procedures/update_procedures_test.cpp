@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/resource/resource_manager.h"
 #include "apps/brackenly/runner.h"
 #include "apps/brk-pack/pack_builder.h"
 #include "engine/core/log.h"
@@ -115,6 +116,11 @@ class UpdateProceduresTest : public ::testing::Test {
     for (int version : {1, 2}) {
       const fs::path in = m_Dir.Path() / ("in" + std::to_string(version));
       fs::copy(demo, in, fs::copy_options::recursive);
+      // The build's root links its scripts in from the source tree: this
+      // copy gets its own, so version 2 can change them.
+      fs::remove(in / framework::ResourceManager::kAssetLinksName);
+      fs::copy(fs::path(std::getenv("BRK_SOURCE_DIR")) / "demo/assets/Assets/GameMain/Lua", in / "Assets/GameMain/Lua",
+               fs::copy_options::recursive);
       std::string boot = framework::test::ReadFile(fs::path(std::getenv("BRK_SOURCE_DIR")) / "demo/builtin/Boot.scene");
       Replace(boot, R"("editorResourceMode": true)", R"("editorResourceMode": false)");
       Replace(boot, R"({ "type": "ResourceComponent" })", R"({ "type": "ResourceComponent", "resourceMode": 2 })");
@@ -198,7 +204,7 @@ TEST_F(UpdateProceduresTest, AForcedUpdateNeedsAStrictlyNewerBuild) {
 
   g_Probe = ProbeState();
   SetReply("InternalGameVersion", "11");
-  EXPECT_EQ(Play(200), 0);
+  EXPECT_EQ(Play(200), 3);  // the run ends on the dialog, still in the start-up
   EXPECT_TRUE(g_Probe.Has("dialog Update required")) << g_Probe.All();
   EXPECT_FALSE(g_Probe.Has("update")) << g_Probe.All();
 }
@@ -214,7 +220,7 @@ TEST_F(UpdateProceduresTest, NoNetworkAndAReplyThatIsNotJsonAskForARetry) {
 
 TEST_F(UpdateProceduresTest, AMobileDataNetworkWaitsForConsent) {
   engine::Platform().SetInternetReachability(1);
-  EXPECT_EQ(Play(150), 0);
+  EXPECT_EQ(Play(150), 3);  // the run ends waiting for consent, still in the start-up
   EXPECT_TRUE(g_Probe.Has("dialog ")) << g_Probe.All();  // the consent dialog has no title
   EXPECT_FALSE(g_Probe.Has("lua")) << g_Probe.All();
 
