@@ -18,10 +18,9 @@ for target in "${targets[@]}"; do
   exe="$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)"
   [ -n "$exe" ] || continue  # a helper target (schemas), not a fuzzer
   corpus="$(mktemp -d)"
-  src="$(find "$root/fuzz" -name "$target.cpp" | head -n 1)"
-  # Seeds live in corpus/<name without "fuzz_"> beside the source, or in
+  # Seeds live in corpus/<name without "fuzz_"> of the target's folder, or in
   # corpus/ itself when a folder has one target.
-  seeds="$(dirname "$src")/corpus"
+  seeds="$root/fuzz/$(basename "$(dirname "$exe")")/corpus"
   dirs=("$corpus")
   if [ -d "$seeds/${target#fuzz_}" ]; then
     dirs+=("$seeds/${target#fuzz_}")
