@@ -29,6 +29,11 @@ void PushInt64(lua_State* L, const State& state, int64_t v, bool isUnsigned) {
   }
 }
 
+const char* WireName(unsigned wire) {
+  static const char* const kNames[] = {"varint", "64bit", "bytes", "gstart", "gend", "32bit", "unknown", "unknown"};
+  return kNames[wire & 7];
+}
+
 void PushEnum(lua_State* L, const State& state, const gp::EnumDescriptor* e, int number) {
   if (!state.options.enumAsValue) {
     if (const gp::EnumValueDescriptor* v = e->FindValueByNumber(number)) {
@@ -198,8 +203,13 @@ class Decoder {
     }
   }
 
-  const Byte* MapEntry(const FD* f, const Byte* at, const Byte* p, const Byte* end, int table, int depth) {
-    if (WireOf(f) != kLen) Fail(at, "wire type does not match the field");
+  const Byte* MapEntry(const FD* f, unsigned wire, const Byte* p, const Byte* end, int table, int depth) {
+    // An entry is always length-delimited; any other wire type would make
+    // its value be read as a length.
+    if (wire != kLen) {
+      luaL_error(m_L, "type mismatch for repeated field '%s' at offset %d, bytes expected for type message, got %s",
+                 f->name().c_str(), static_cast<int>(p - m_Begin) + 1, WireName(wire));
+    }
     const Byte* body = Length(p, end);
     const Byte* q = body;
     const gp::Descriptor* entry = f->message_type();
@@ -243,7 +253,7 @@ class Decoder {
   }
 
   const Byte* Field(const FD* f, unsigned wire, const Byte* at, const Byte* p, const Byte* end, int table, int depth) {
-    if (f->is_map()) return MapEntry(f, at, p, end, table, depth);
+    if (f->is_map()) return MapEntry(f, wire, p, end, table, depth);
     if (f->is_repeated()) {
       SubTable(table, f);
       const int list = lua_gettop(m_L);

@@ -58,5 +58,18 @@ TEST_F(PbMalformedTest, EveryMalformationIsALuaError) {
   Run("local n = pb.decode('brk.test3.Node', data); for i = 1, 90 do n = n.child end assert(n.child == nil and n.name == '')");
 }
 
+// A map entry must be length-delimited: a varint read as the entry's length
+// would decode the following bytes as a made-up entry.
+TEST_F(PbMalformedTest, MapEntryWithWrongWireTypeIsRefused) {
+  Run("assert(pb.load(schema))");
+  env.Global().Set("data", std::string("\x20\x02\x0a\x00", 4));
+  EXPECT_THAT(RunError("pb.decode('brk.test3.Scene', data)"),
+              HasSubstr("type mismatch for repeated field 'scores' at offset 2, bytes expected for type message, got varint"));
+  env.Global().Set("data", std::string("\x29\x00\x00\x00\x00\x00\x00\x00\x00", 9));
+  EXPECT_THAT(RunError("pb.decode('brk.test3.Scene', data)"), HasSubstr("repeated field 'by_id'"));
+  env.Global().Set("data", std::string("\x22\x05\x0a\x01x\x10\x05", 7));
+  Run("local s = pb.decode('brk.test3.Scene', data); assert(s.scores.x == 5)");
+}
+
 }  // namespace
 }  // namespace moduletest
