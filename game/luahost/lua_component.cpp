@@ -68,7 +68,7 @@ void LuaComponent::StartUpLuaFramework() {
   disposeLuaEnv = true;
   RegisterHostLuaClasses(m_LuaEnv->State());
   m_LuaEnv->AddBuiltin("rapidjson", &luaopen_rapidjson);
-  m_LuaEnv->AddBuiltin("luaprotobuf", &luaopen_pb);
+  lua::pb::AddProtobufModules(*m_LuaEnv);  // "luaprotobuf" and "pb.slice", "pb.buffer", ...
   m_LuaEnv->AddLoader([this](const std::string& moduleName) -> std::optional<std::string_view> {
     std::string fileName = moduleName;
     int length = 0;

@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 using JsonDocumentTest = ModuleTest;
 
 TEST_F(JsonDocumentTest, MadeFromNothingATableOrAText) {
-  Run(R"(
+  Run(R"lua(
     assert(json.Document():stringify() == "null")
     local d = json.Document({a = {1, 2}, b = json.array()})
     assert(d:get("/a/1") == 2 and d:get("/b")[1] == nil)
@@ -24,14 +24,14 @@ TEST_F(JsonDocumentTest, MadeFromNothingATableOrAText) {
     assert(d:get("/missing") == nil and d:get("/missing", 7) == 7 and d:get("/x/y/5", "d") == "d")
     assert(json.Document("{bad"):stringify() == "null")  -- a bad text is silent
     assert(tostring(d):find("rapidjson.Document", 1, true))
-  )");
+  )lua");
   EXPECT_THAT(RunError("json.Document(nil)"), HasSubstr("table or string expected, got nil"));
   EXPECT_THAT(RunError("json.Document(5)"), HasSubstr("table or string expected, got number"));
   EXPECT_THAT(RunError("json.Document({f = print})"), HasSubstr("cannot encode a function value"));
 }
 
 TEST_F(JsonDocumentTest, ParseReportsMessageAndOffset) {
-  Run(R"(
+  Run(R"lua(
     local d = json.Document()
     assert(d:parse('{"k": [1, 2.5, "s"]}') == true)
     local k = d:get("/k")
@@ -40,11 +40,11 @@ TEST_F(JsonDocumentTest, ParseReportsMessageAndOffset) {
     assert(ok == nil and err == "Invalid value. (at Offset 6)", err)
     ok, err = d:parse(string.rep("[", 100000))
     assert(ok == nil and err:find("nesting deeper than", 1, true), err)
-  )");
+  )lua");
 }
 
 TEST_F(JsonDocumentTest, SetCreatesMissingParents) {
-  Run(R"(
+  Run(R"lua(
     local d = json.Document()
     d:set("/a/b", 1)
     d:set("/a/c", {x = true})
@@ -56,7 +56,7 @@ TEST_F(JsonDocumentTest, SetCreatesMissingParents) {
     assert(d:stringify() == "[1]")
     local pretty = d:stringify({pretty = true})
     assert(pretty == "[\n    1\n]", pretty)
-  )");
+  )lua");
   EXPECT_THAT(RunError("json.Document():set('nope', 1)"), HasSubstr("invalid JSON pointer: 'nope'"));
   // Filling billions of array slots would exhaust memory.
   EXPECT_THAT(RunError("json.Document():set('/9999999999', 1)"), HasSubstr("array index beyond the end"));
@@ -70,7 +70,7 @@ TEST_F(JsonDocumentTest, FilesRoundTrip) {
   std::filesystem::create_directories(dir);
   env.Global().Set("path", (dir / "doc.json").string());
   env.Global().Set("missing", (dir / "none" / "doc.json").string());
-  Run(R"(
+  Run(R"lua(
     local d = json.Document({z = 1, a = {2}})
     assert(d:save(path, {pretty = true}) == true)
     local e = json.Document()
@@ -80,12 +80,12 @@ TEST_F(JsonDocumentTest, FilesRoundTrip) {
     assert(ok == nil and err:find(missing, 1, true), err)
     ok, err = d:save(missing)
     assert(ok == false and err:find(missing, 1, true), err)
-  )");
+  )lua");
   std::filesystem::remove_all(dir);
 }
 
 TEST_F(JsonDocumentTest, SchemaValidation) {
-  Run(R"(
+  Run(R"lua(
     local schema = json.SchemaDocument({
       type = "object",
       properties = {name = {type = "string"}, tags = {type = "array", items = {type = "integer"}}},
@@ -110,7 +110,7 @@ TEST_F(JsonDocumentTest, SchemaValidation) {
     schema = nil
     collectgarbage()
     assert(v:validate(json.Document({name = "kept alive"})))
-  )");
+  )lua");
   EXPECT_THAT(RunError("json.SchemaDocument(5)"), HasSubstr("bad argument #1 to 'SchemaDocument'"));
   EXPECT_THAT(RunError("json.SchemaValidator({})"), HasSubstr("rapidjson.SchemaDocument expected"));
   EXPECT_THAT(RunError("json.SchemaValidator(json.SchemaDocument()):validate({})"),
