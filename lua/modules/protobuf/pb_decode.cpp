@@ -219,8 +219,10 @@ class Decoder {
       if (which->type == kMessage && sub) {
         lua_newtable(m_L);
         FillNew(m_L, m_State, m_StateIdx, *sub, lua_gettop(m_L), depth + 1);
-      } else if (!PushDefault(m_L, m_State, entry, *which)) {
-        lua_pushnil(m_L);
+      } else if (which->type == kMessage || which->type == kGroup) {
+        lua_pushnil(m_L);  // its type was cleared: no entry
+      } else {
+        PushZero(m_L, m_State, *which);
       }
       lua_replace(m_L, top + i);
     }

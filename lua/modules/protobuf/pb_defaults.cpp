@@ -93,6 +93,8 @@ bool PushExplicit(lua_State* L, const State& state, const Field& f) {
   }
 }
 
+}  // namespace
+
 void PushZero(lua_State* L, const State& state, const Field& f) {
   switch (f.type) {
     case kBool: lua_pushboolean(L, 0); break;
@@ -102,6 +104,8 @@ void PushZero(lua_State* L, const State& state, const Field& f) {
     default: lua_pushinteger(L, 0); break;
   }
 }
+
+namespace {
 
 bool HasKey(lua_State* L, int table, const std::string& name) {
   lua_pushlstring(L, name.data(), name.size());

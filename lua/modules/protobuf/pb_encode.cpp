@@ -203,7 +203,8 @@ class Encoder {
         PutTag(out, f.number, kLen);
         const size_t start = out.size();
         if (key) Tagged(*key, v - 1, out, depth);
-        if (value) Tagged(*value, v, out, depth);
+        const bool valueCleared = value && (value->type == kMessage || value->type == kGroup) && !m_State.schema.Sub(*value);
+        if (value && !valueCleared) Tagged(*value, v, out, depth);
         PrefixLength(out, start);
         lua_pop(m_L, 1);
       }

@@ -111,6 +111,8 @@ void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& typ
 // Pushes a field's default value: explicit proto2 defaults and proto3
 // zeros; false when there is none.
 bool PushDefault(lua_State* L, const State& state, const Type& owner, const Field& field);
+// Pushes the zero value of a scalar field's type.
+void PushZero(lua_State* L, const State& state, const Field& field);
 // Pushes the value of an enum number (its name, or the number).
 void PushEnum(lua_State* L, const State& state, const Type* type, int64_t number);
 // Sets `metatable` ("*map" / "*array") on the new table on top, if on.

@@ -462,6 +462,9 @@ TEST_F(PbTest, ClearForgetsTypesAndFields) {
     -- Fields of a cleared type are skipped both ways.
     assert(pb.encode("brk.test3.Scene", {nodes = {{name = "n"}}, sf = 1}) == "\x75\1\0\0\0")
     assert(pb.decode("brk.test3.Scene", "\x1a\x03\x0a\x01n").nodes == nil)
+    local bytes = pb.encode("brk.test3.Scene", {by_id = {[3] = {name = "x"}}})
+    assert(pb.tohex(bytes) == "2A 02 08 03", pb.tohex(bytes))
+    assert(next(pb.decode("brk.test3.Scene", bytes).by_id) == nil)
     pb.clear("no.such.Type")
     pb.clear("brk.test3.Scene", "no_field")
     assert(pb.load(schema))
