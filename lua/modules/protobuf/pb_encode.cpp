@@ -177,9 +177,9 @@ class Encoder {
         break;
       }
       case kMessage: {
-        const size_t start = out.size();
+        const size_t body = OpenLength(out);
         Message(*m_State.schema.Sub(f), idx, out, depth + 1);
-        PrefixLength(out, start);
+        CloseLength(out, body);
         break;
       }
       case kGroup:
@@ -201,11 +201,11 @@ class Encoder {
       while (lua_next(m_L, idx)) {
         const int v = lua_gettop(m_L);
         PutTag(out, f.number, kLen);
-        const size_t start = out.size();
+        const size_t body = OpenLength(out);
         if (key) Tagged(*key, v - 1, out, depth);
         const bool valueCleared = value && (value->type == kMessage || value->type == kGroup) && !m_State.schema.Sub(*value);
         if (value && !valueCleared) Tagged(*value, v, out, depth);
-        PrefixLength(out, start);
+        CloseLength(out, body);
         lua_pop(m_L, 1);
       }
       return;
@@ -216,13 +216,13 @@ class Encoder {
       if (f.packed) {
         if (n == 0 && !m_State.options.encodeDefaults) return;
         PutTag(out, f.number, kLen);
-        const size_t start = out.size();
+        const size_t body = OpenLength(out);
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(m_L, idx, i);
           Value(f, lua_gettop(m_L), out, depth);
           lua_pop(m_L, 1);
         }
-        PrefixLength(out, start);
+        CloseLength(out, body);
       } else {
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(m_L, idx, i);

@@ -99,6 +99,10 @@ const Field* Type::FindField(std::string_view name) const {
 }
 
 const Field* Type::FindField(int32_t number) const {
+  if (number >= 0 && static_cast<size_t>(number) < m_Dense.size()) {
+    const uint16_t i = m_Dense[static_cast<size_t>(number)];
+    return i ? &fields[i - 1] : nullptr;
+  }
   const auto it = m_FieldByNumber.find(number);
   return it == m_FieldByNumber.end() ? nullptr : &fields[it->second];
 }
@@ -142,10 +146,14 @@ void Type::Reindex() {
   m_FieldByName.clear();
   m_FieldByNumber.clear();
   byNumber.clear();
+  m_Dense.assign(64, 0);
   for (size_t i = 0; i < fields.size(); ++i) {
     m_FieldByName[fields[i].name] = i;
     m_FieldByNumber[fields[i].number] = i;
     byNumber.push_back(i);
+    if (fields[i].number >= 0 && fields[i].number < 64 && i < 0xffff) {
+      m_Dense[static_cast<size_t>(fields[i].number)] = static_cast<uint16_t>(i + 1);
+    }
   }
   std::sort(byNumber.begin(), byNumber.end(),
             [this](size_t a, size_t b) { return fields[a].number < fields[b].number; });

@@ -68,6 +68,7 @@ struct Type {
  private:
   std::unordered_map<std::string, size_t> m_FieldByName;
   std::unordered_map<int32_t, size_t> m_FieldByNumber;
+  std::vector<uint16_t> m_Dense;  // index + 1 by number, for small numbers (0: none)
 };
 
 class Schema {

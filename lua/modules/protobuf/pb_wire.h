@@ -38,6 +38,30 @@ inline void PrefixLength(std::string& out, size_t start) {
   out.insert(start, buf, static_cast<size_t>(n));
 }
 
+// A length prefix written after its value: OpenLength keeps one byte (enough
+// below 128 bytes, the usual case), CloseLength fills it in, inserting more
+// bytes only for longer values.
+inline size_t OpenLength(std::string& out) {
+  out.push_back('\0');
+  return out.size();
+}
+inline void CloseLength(std::string& out, size_t body) {
+  uint64_t v = out.size() - body;
+  if (v < 0x80) {
+    out[body - 1] = static_cast<char>(v);
+    return;
+  }
+  char buf[10];
+  int n = 0;
+  while (v >= 0x80) {
+    buf[n++] = static_cast<char>((v & 0x7f) | 0x80);
+    v >>= 7;
+  }
+  buf[n++] = static_cast<char>(v);
+  out[body - 1] = buf[0];
+  out.insert(body, buf + 1, static_cast<size_t>(n - 1));
+}
+
 inline uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 inline int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 

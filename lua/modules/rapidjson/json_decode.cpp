@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,39 @@ namespace {
 // A number as text: true with `i` set for an integer literal that fits in
 // int64, else false with `d` set (`1e2` stays a float).
 bool ParseNumber(const char* s, size_t len, int64_t& i, double& d) {
-  const std::string text(s, len);
-  if (text.find_first_of(".eE") == std::string::npos) {
+  // Short integer literals (the common case) directly: 18 digits always fit.
+  const bool negative = len > 0 && s[0] == '-';
+  const size_t digits = len - (negative ? 1 : 0);
+  if (digits > 0 && digits <= 18) {
+    int64_t v = 0;
+    size_t k = negative ? 1 : 0;
+    for (; k < len && s[k] >= '0' && s[k] <= '9'; ++k) v = v * 10 + (s[k] - '0');
+    if (k == len) {
+      i = negative ? -v : v;
+      return true;
+    }
+  }
+  char small[64];
+  std::string large;
+  const char* text = small;
+  if (len < sizeof small) {
+    std::memcpy(small, s, len);
+    small[len] = '\0';
+  } else {
+    large.assign(s, len);
+    text = large.c_str();
+  }
+  if (std::memchr(s, '.', len) == nullptr && std::memchr(s, 'e', len) == nullptr &&
+      std::memchr(s, 'E', len) == nullptr) {
     errno = 0;
     char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
+    const long long v = std::strtoll(text, &end, 10);
     if (errno == 0 && *end == '\0') {
       i = v;
       return true;
     }
   }
-  d = std::strtod(text.c_str(), nullptr);
+  d = std::strtod(text, nullptr);
   return false;
 }
 

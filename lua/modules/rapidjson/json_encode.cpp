@@ -42,8 +42,7 @@ TableKind MarkOf(lua_State* L, int idx) {
 template <class Writer>
 class Encoder {
  public:
-  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options, int visited)
-      : m_L(L), m_W(writer), m_Options(options), m_Visited(visited) {}
+  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options) : m_L(L), m_W(writer), m_Options(options) {}
 
   void Value(int idx, int depth) {
     switch (lua_type(m_L, idx)) {
@@ -87,12 +86,13 @@ class Encoder {
       throw EncodeError("nesting deeper than max_depth (" + std::to_string(m_Options.maxDepth) + ")");
     }
     if (!lua_checkstack(m_L, 6)) throw EncodeError("Lua stack exhausted by JSON nesting");
-    lua_pushvalue(m_L, idx);
-    if (lua_rawget(m_L, m_Visited) != LUA_TNIL) throw EncodeError("cannot encode a table that contains itself (cycle)");
-    lua_pop(m_L, 1);
-    lua_pushvalue(m_L, idx);
-    lua_pushboolean(m_L, 1);
-    lua_rawset(m_L, m_Visited);
+    // The tables on the current path, for cycle detection (a short list:
+    // cheaper than a Lua table).
+    const void* self = lua_topointer(m_L, idx);
+    for (const void* p : m_Path) {
+      if (p == self) throw EncodeError("cannot encode a table that contains itself (cycle)");
+    }
+    m_Path.push_back(self);
 
     const TableKind mark = MarkOf(m_L, idx);
     const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, idx));
@@ -110,9 +110,7 @@ class Encoder {
       Object(idx, depth);
     }
 
-    lua_pushvalue(m_L, idx);
-    lua_pushnil(m_L);
-    lua_rawset(m_L, m_Visited);
+    m_Path.pop_back();
   }
 
   bool IsEmpty(int idx) {
@@ -163,19 +161,18 @@ class Encoder {
   lua_State* m_L;
   Writer& m_W;
   const EncodeOptions& m_Options;
-  int m_Visited;
+  std::vector<const void*> m_Path;
 };
 
 template <class Writer>
 bool EncodeWith(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
   idx = lua_absindex(L, idx);
   const int base = lua_gettop(L);
-  lua_newtable(L);  // tables on the current path, for cycle detection
   rapidjson::StringBuffer buffer;
   Writer writer(buffer);
   bool ok = true;
   try {
-    Encoder<Writer>(L, writer, options, base + 1).Value(idx, 0);
+    Encoder<Writer>(L, writer, options).Value(idx, 0);
   } catch (const EncodeError& e) {
     error = e.what();
     ok = false;
