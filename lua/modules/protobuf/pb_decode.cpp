@@ -19,8 +19,8 @@ bool IsPackable(int type) { return WireOf(type) != kLen && WireOf(type) != kStar
 
 class Decoder {
  public:
-  Decoder(lua_State* L, State& state, int stateIdx, const Byte* begin)
-      : m_L(L), m_State(state), m_StateIdx(stateIdx), m_Begin(begin) {}
+  Decoder(lua_State* L, State& state, int stateIdx, int names, const Byte* begin)
+      : m_L(L), m_State(state), m_StateIdx(stateIdx), m_Names(names), m_Begin(begin) {}
 
   // Decodes fields of `type` until `end` (or the end-group tag of `group`).
   const Byte* Message(const Type& type, const Byte* p, const Byte* end, int table, int depth, int group) {
@@ -182,12 +182,12 @@ class Decoder {
 
   // Pushes t[name] as a table, creating it (marked as a map or array) when absent.
   void SubTable(int table, const Field& f, const char* kind) {
-    lua_pushlstring(m_L, f.name.data(), f.name.size());
+    PushFieldName(m_L, m_State, m_Names, f);
     if (lua_rawget(m_L, table) == LUA_TTABLE) return;
     lua_pop(m_L, 1);
     lua_newtable(m_L);
     MarkContainer(m_L, m_StateIdx, kind);
-    lua_pushlstring(m_L, f.name.data(), f.name.size());
+    PushFieldName(m_L, m_State, m_Names, f);
     lua_pushvalue(m_L, -2);
     lua_rawset(m_L, table);
   }
@@ -266,17 +266,17 @@ class Decoder {
       // The member read last is the one set: the others are cleared.
       for (const Field& other : owner.fields) {
         if (other.oneof != f.oneof || &other == &f) continue;
-        lua_pushlstring(m_L, other.name.data(), other.name.size());
+        PushFieldName(m_L, m_State, m_Names, other);
         lua_pushnil(m_L);
         lua_rawset(m_L, table);
       }
       const std::string& oneof = owner.oneofs[static_cast<size_t>(f.oneof)];
       lua_pushlstring(m_L, oneof.data(), oneof.size());
-      lua_pushlstring(m_L, f.name.data(), f.name.size());
+      PushFieldName(m_L, m_State, m_Names, f);
       lua_rawset(m_L, table);
     }
     p = Value(f, p, end, depth);
-    lua_pushlstring(m_L, f.name.data(), f.name.size());
+    PushFieldName(m_L, m_State, m_Names, f);
     lua_insert(m_L, -2);
     lua_rawset(m_L, table);
     return p;
@@ -285,6 +285,7 @@ class Decoder {
   lua_State* m_L;
   State& m_State;
   int m_StateIdx;
+  int m_Names;
   const Byte* m_Begin;
 };
 
@@ -310,8 +311,11 @@ void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::str
   table = lua_absindex(L, table);
   stateIdx = lua_absindex(L, stateIdx);
   const auto* begin = reinterpret_cast<const Byte*>(data.data());
-  Decoder(L, state, stateIdx, begin).Message(type, begin, begin + data.size(), table, 0, 0);
+  PushSlot(L, stateIdx, State::kNames);
+  const int names = lua_gettop(L);
+  Decoder(L, state, stateIdx, names, begin).Message(type, begin, begin + data.size(), table, 0, 0);
   if (fillTop) FillNew(L, state, stateIdx, type, table, 0);
+  lua_remove(L, names);
 }
 
 }  // namespace lua::pb

@@ -107,14 +107,15 @@ void PushZero(lua_State* L, const State& state, const Field& f) {
 
 namespace {
 
-bool HasKey(lua_State* L, int table, const std::string& name) {
-  lua_pushlstring(L, name.data(), name.size());
+bool HasKey(lua_State* L, const State& state, int names, int table, const Field& f) {
+  PushFieldName(L, state, names, f);
   const bool has = lua_rawget(L, table) != LUA_TNIL;
   lua_pop(L, 1);
   return has;
 }
 
-void Fill(lua_State* L, State& state, int stateIdx, const Type& type, int table, const Type** path, int depth) {
+void Fill(lua_State* L, State& state, int stateIdx, int names, const Type& type, int table, const Type** path,
+          int depth) {
   luaL_checkstack(L, 8, "protobuf defaults");
   const Options& o = state.options;
   const bool copy = o.defaults == Options::Defaults::Use || (o.defaults == Options::Defaults::Auto && type.proto3);
@@ -128,27 +129,27 @@ void Fill(lua_State* L, State& state, int stateIdx, const Type& type, int table,
   for (const Field& f : type.fields) {
     const Type* sub = state.schema.Sub(f);
     if ((f.type == kMessage || f.type == kGroup || f.type == kEnum) && !sub) continue;
-    if (copy && Defaultable(f) && !HasKey(L, table, f.name)) {
-      lua_pushlstring(L, f.name.data(), f.name.size());
+    if (copy && Defaultable(f) && !HasKey(L, state, names, table, f)) {
+      PushFieldName(L, state, names, f);
       if (PushDefault(L, state, type, f)) {
         lua_rawset(L, table);
       } else {
         lua_pop(L, 1);
       }
-    } else if (arrays && f.repeated && !HasKey(L, table, f.name)) {
-      lua_pushlstring(L, f.name.data(), f.name.size());
+    } else if (arrays && f.repeated && !HasKey(L, state, names, table, f)) {
+      PushFieldName(L, state, names, f);
       lua_newtable(L);
       MarkContainer(L, stateIdx, f.type == kMessage && sub->isMap ? "*map" : "*array");
       lua_rawset(L, table);
     } else if (o.decodeDefaultMessage && !f.repeated && (f.type == kMessage || f.type == kGroup) && f.oneof < 0 &&
-               depth < kMaxDepth && !HasKey(L, table, f.name)) {
+               depth < kMaxDepth && !HasKey(L, state, names, table, f)) {
       // A recursive type gets one level of itself, so the tables stay finite.
       int seen = 0;
       for (int i = 0; i <= depth; ++i) seen += path[i] == sub ? 1 : 0;
       if (seen > 1) continue;
-      lua_pushlstring(L, f.name.data(), f.name.size());
+      PushFieldName(L, state, names, f);
       lua_newtable(L);
-      Fill(L, state, stateIdx, *sub, lua_gettop(L), path, depth + 1);
+      Fill(L, state, stateIdx, names, *sub, lua_gettop(L), path, depth + 1);
       lua_rawset(L, table);
     }
   }
@@ -193,7 +194,12 @@ void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& typ
 
 void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table, int) {
   const Type* path[kMaxDepth + 1];
-  Fill(L, state, lua_absindex(L, stateIdx), type, lua_absindex(L, table), path, 0);
+  stateIdx = lua_absindex(L, stateIdx);
+  table = lua_absindex(L, table);
+  PushSlot(L, stateIdx, State::kNames);
+  const int names = lua_gettop(L);
+  Fill(L, state, stateIdx, names, type, table, path, 0);
+  lua_remove(L, names);
 }
 
 }  // namespace lua::pb

@@ -15,8 +15,8 @@ constexpr int64_t kMaxU32 = 4294967295LL;
 class Encoder {
  public:
   // `pack`: the outer table holds pack's values (no hook, by number).
-  Encoder(lua_State* L, State& state, int stateIdx, bool pack)
-      : m_L(L), m_State(state), m_StateIdx(stateIdx), m_Pack(pack) {}
+  Encoder(lua_State* L, State& state, int stateIdx, int names, bool pack)
+      : m_L(L), m_State(state), m_StateIdx(stateIdx), m_Names(names), m_Pack(pack) {}
 
   void Message(const Type& type, int value, std::string& out, int depth) {
     if (depth > kMaxDepth) {
@@ -33,7 +33,7 @@ class Encoder {
     const bool ordered = m_State.options.encodeOrder || outerPack;
     for (size_t i = 0; i < type.fields.size(); ++i) {
       const Field& f = type.fields[ordered ? type.byNumber[i] : i];
-      lua_pushlstring(m_L, f.name.data(), f.name.size());
+      PushFieldName(m_L, m_State, m_Names, f);
       if (lua_rawget(m_L, value) != LUA_TNIL) FieldValue(type, f, lua_gettop(m_L), out, depth);
       lua_pop(m_L, 1);
     }
@@ -242,13 +242,19 @@ class Encoder {
   lua_State* m_L;
   State& m_State;
   int m_StateIdx;
+  int m_Names;
   bool m_Pack;
 };
 
 }  // namespace
 
 void Encode(lua_State* L, State& state, int stateIdx, const Type& type, int value, std::string& out, bool pack) {
-  Encoder(L, state, lua_absindex(L, stateIdx), pack).Message(type, value, out, 0);
+  stateIdx = lua_absindex(L, stateIdx);
+  value = lua_absindex(L, value);
+  PushSlot(L, stateIdx, State::kNames);
+  const int names = lua_gettop(L);
+  Encoder(L, state, stateIdx, names, pack).Message(type, value, out, 0);
+  lua_remove(L, names);
 }
 
 }  // namespace lua::pb

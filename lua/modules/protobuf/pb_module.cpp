@@ -128,7 +128,7 @@ int LClear(lua_State* L) {
   CheckIdle(L, state);
   if (lua_isnoneornil(L, 1)) {
     state.schema.Clear();
-    for (State::Slot slot : {State::kDefaults, State::kHooks, State::kEncodeHooks}) {
+    for (State::Slot slot : {State::kDefaults, State::kHooks, State::kEncodeHooks, State::kNames}) {
       lua_newtable(L);
       lua_setiuservalue(L, stateIdx, slot);
     }
@@ -147,6 +147,20 @@ int LClear(lua_State* L) {
   return 0;
 }
 
+// The reusable output bytes of a state (cleared).
+Bytes& Scratch(lua_State* L, int stateIdx) {
+  PushSlot(L, stateIdx, State::kScratch);
+  Bytes* bytes = static_cast<Bytes*>(luaL_testudata(L, -1, kBufferMeta));
+  lua_pop(L, 1);
+  if (!bytes) {
+    bytes = &NewBytes(L);
+    lua_setiuservalue(L, stateIdx, State::kScratch);
+  }
+  bytes->data.clear();
+  if (bytes->data.capacity() > (1u << 20)) std::string().swap(bytes->data);  // do not keep a huge one
+  return *bytes;
+}
+
 int LEncode(lua_State* L) {
   lua_settop(L, 3);
   State& s0 = PushCurrent(L);
@@ -154,7 +168,8 @@ int LEncode(lua_State* L) {
   const Type& type = CheckMessage(L, s0, 1);
   luaL_checkany(L, 2);
   Bytes* buffer = lua_isnoneornil(L, 3) ? nullptr : static_cast<Bytes*>(luaL_checkudata(L, 3, kBufferMeta));
-  Bytes& out = buffer ? *buffer : NewBytes(L);
+  // Without hooks nothing can call back in: the state's scratch bytes serve.
+  Bytes& out = buffer ? *buffer : s0.options.encodeHooks ? NewBytes(L) : Scratch(L, stateIdx);
   Encode(L, s0, stateIdx, type, 2, out.data, false);
   if (buffer) {
     lua_pushvalue(L, 3);

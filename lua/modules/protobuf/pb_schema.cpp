@@ -173,8 +173,13 @@ Type& Schema::Make(const std::string& name, bool isEnum) {
 }
 
 const Type* Schema::Find(std::string_view name) const {
-  const auto it = m_Types.find(std::string(StripDot(name)));
-  return it == m_Types.end() ? nullptr : it->second.get();
+  name = StripDot(name);
+  if (m_LastGeneration == m_Generation && name == m_LastName) return m_LastType;
+  m_LastName.assign(name.data(), name.size());
+  const auto it = m_Types.find(m_LastName);
+  m_LastType = it == m_Types.end() ? nullptr : it->second.get();
+  m_LastGeneration = m_Generation;
+  return m_LastType;
 }
 
 Type* Schema::FindMutable(std::string_view name) {

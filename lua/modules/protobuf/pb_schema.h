@@ -37,6 +37,8 @@ struct Field {
   // The message or enum type, looked up again whenever types were removed.
   mutable const Type* sub = nullptr;
   mutable uint64_t subGeneration = 0;
+  // Its slot in the state's table of name strings (0: none yet).
+  mutable int nameId = 0;
 };
 
 struct EnumValue {
@@ -89,6 +91,7 @@ class Schema {
   const std::vector<Type*>& Order() const { return m_Order; }
   // The message or enum type of a field (nullptr when not loaded).
   const Type* Sub(const Field& field) const;
+  int NextNameId() const { return ++m_NameIds; }
 
  private:
   Type& Make(const std::string& name, bool isEnum);
@@ -96,6 +99,11 @@ class Schema {
   std::unordered_map<std::string, std::unique_ptr<Type>> m_Types;
   std::vector<Type*> m_Order;
   uint64_t m_Generation = 1;
+  // The last name looked up (scripts name the same type call after call).
+  mutable std::string m_LastName;
+  mutable const Type* m_LastType = nullptr;
+  mutable uint64_t m_LastGeneration = 0;
+  mutable int m_NameIds = 0;
 };
 
 }  // namespace lua::pb

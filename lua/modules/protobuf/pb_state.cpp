@@ -88,6 +88,15 @@ void CheckIdle(lua_State* L, const State& state) {
   if (state.busy > 0) luaL_error(L, "cannot change loaded types from a hook while encoding or decoding");
 }
 
+void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {
+  if (field.nameId == 0) field.nameId = state.schema.NextNameId();
+  if (lua_rawgeti(L, namesIdx, field.nameId) == LUA_TSTRING) return;
+  lua_pop(L, 1);
+  lua_pushlstring(L, field.name.data(), field.name.size());
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, namesIdx, field.nameId);
+}
+
 void CallHook(lua_State* L, State& state, int stateIdx, State::Slot slot, const Type& type) {
   PushSlot(L, stateIdx, slot);
   lua_pushlstring(L, type.name.data(), type.name.size());

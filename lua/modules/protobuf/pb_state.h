@@ -32,7 +32,7 @@ struct Options {
 
 // A `pb.State` userdata. Its user values hold the Lua side of the state.
 struct State {
-  enum Slot { kDefaults = 1, kHooks, kEncodeHooks, kMetatables, kSlots = kMetatables };
+  enum Slot { kDefaults = 1, kHooks, kEncodeHooks, kMetatables, kScratch, kNames, kSlots = kNames };
   Schema schema;
   Options options;
   int busy = 0;  // encodes and decodes running (hooks may call back into the module)
@@ -56,6 +56,9 @@ State& PushCurrent(lua_State* L);
 int SwapState(lua_State* L);
 // Pushes user value `slot` of the state userdata at `idx`.
 void PushSlot(lua_State* L, int idx, State::Slot slot);
+// Pushes a field's name from the state's table of name strings at
+// `namesIdx` (made once per field: cheaper than making it again each time).
+void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field);
 // Runs the hook stored in `slot` for `type` on the value on top, which a
 // non-nil result replaces.
 void CallHook(lua_State* L, State& state, int stateIdx, State::Slot slot, const Type& type);
