@@ -260,6 +260,63 @@ int DocSave(lua_State* L) {
 
 // --- SchemaDocument and SchemaValidator ---------------------------------------
 
+// RapidJSON 1.1 trusts the shape of some keywords: a sub-schema that is not
+// an object leaves a null schema that validation dereferences, a "$ref" loop
+// recurses without end, a non-object "$ref" target trips an assertion and a
+// zero "multipleOf" divides by zero (found by the fuzz target). Every object
+// of the document is built as a schema, so every one is checked. Returns the
+// problem, or nullptr.
+const char* SchemaProblem(const rapidjson::Value& v, const rapidjson::Value& root) {
+  if (v.IsArray()) {
+    for (const auto& item : v.GetArray()) {
+      if (const char* problem = SchemaProblem(item, root)) return problem;
+    }
+    return nullptr;
+  }
+  if (!v.IsObject()) return nullptr;
+  auto allObjects = [](const rapidjson::Value& list) {
+    for (const auto& item : list.GetArray()) {
+      if (!item.IsObject()) return false;
+    }
+    return true;
+  };
+  for (const char* key : {"allOf", "anyOf", "oneOf", "items"}) {
+    const auto m = v.FindMember(key);
+    if (m != v.MemberEnd() && m->value.IsArray() && !allObjects(m->value)) return "a list of schemas holds a non-object";
+  }
+  const auto notSchema = v.FindMember("not");
+  if (notSchema != v.MemberEnd() && !notSchema->value.IsObject()) return "\"not\" is not a schema object";
+  const auto patterns = v.FindMember("patternProperties");
+  if (patterns != v.MemberEnd()) {
+    if (!patterns->value.IsObject()) return "\"patternProperties\" is not an object";
+    for (const auto& m : patterns->value.GetObject()) {
+      if (!m.value.IsObject()) return "a \"patternProperties\" schema is not an object";
+    }
+  }
+  const auto multiple = v.FindMember("multipleOf");
+  if (multiple != v.MemberEnd() && multiple->value.IsNumber() && !(multiple->value.GetDouble() > 0)) {
+    return "\"multipleOf\" is not above 0";
+  }
+  // A local "$ref" chain must end at an object schema, within a few steps.
+  const rapidjson::Value* at = &v;
+  for (int steps = 0;; ++steps) {
+    const auto ref = at->FindMember("$ref");
+    if (ref == at->MemberEnd() || !ref->value.IsString() || ref->value.GetStringLength() == 0 ||
+        ref->value.GetString()[0] != '#') {
+      break;
+    }
+    if (steps == 32) return "\"$ref\" chain too long or circular";
+    const rapidjson::Pointer pointer(ref->value.GetString(), ref->value.GetStringLength());
+    const rapidjson::Value* target = pointer.IsValid() ? pointer.Get(root) : nullptr;
+    if (!target || !target->IsObject()) return "\"$ref\" does not lead to a schema object";
+    at = target;
+  }
+  for (const auto& m : v.GetObject()) {
+    if (const char* problem = SchemaProblem(m.value, root)) return problem;
+  }
+  return nullptr;
+}
+
 int LSchemaDocument(lua_State* L) {
   const int type = lua_type(L, 1);
   const bool isDocument = luaL_testudata(L, 1, kDocumentMeta) != nullptr;
@@ -279,6 +336,7 @@ int LSchemaDocument(lua_State* L) {
     if (!ParseInto(L, source, ToView(L, 1))) source.SetObject();
   }
   lua_settop(L, sourceIdx);
+  if (const char* problem = SchemaProblem(source, source)) return luaL_error(L, "invalid schema: %s", problem);
   void* mem = lua_newuserdatauv(L, sizeof(SchemaHolder), 0);
   new (mem) SchemaHolder(source);
   luaL_setmetatable(L, kSchemaMeta);

@@ -111,6 +111,23 @@ TEST_F(JsonDocumentTest, SchemaValidation) {
     collectgarbage()
     assert(v:validate(json.Document({name = "kept alive"})))
   )lua");
+  Run(R"lua(
+    local ref = json.SchemaValidator(json.SchemaDocument(
+      '{"$ref": "#/definitions/n", "definitions": {"n": {"type": "integer", "multipleOf": 3}}}'))
+    assert(ref:validate(json.Document("9")) and not ref:validate(json.Document("4")))
+  )lua");
+  // Schemas RapidJSON would crash on (null sub-schemas, endless "$ref"
+  // loops, assertions, division by zero) are refused.
+  const char* bad[] = {
+      R"({"anyOf": ["a"]})", R"({"allOf": [{}, 1]})", R"({"items": [true]})", R"({"not": 1})",
+      R"({"patternProperties": {"x": 1}})", R"({"patternProperties": 1})", R"({"multipleOf": 0})",
+      R"({"$ref": "#"})", R"({"$ref": "#/a", "a": {"$ref": "#/b"}, "b": {"$ref": "#/a"}})",
+      R"({"$ref": "#/missing"})", R"({"$ref": "#/a", "a": 5})", R"({"properties": {"p": {"oneOf": [[]]}}})",
+  };
+  for (const char* schema : bad) {
+    env.Global().Set("bad", std::string(schema));
+    EXPECT_THAT(RunError("json.SchemaDocument(bad)"), HasSubstr("invalid schema: ")) << schema;
+  }
   EXPECT_THAT(RunError("json.SchemaDocument(5)"), HasSubstr("bad argument #1 to 'SchemaDocument'"));
   EXPECT_THAT(RunError("json.SchemaValidator({})"), HasSubstr("rapidjson.SchemaDocument expected"));
   EXPECT_THAT(RunError("json.SchemaValidator(json.SchemaDocument()):validate({})"),
