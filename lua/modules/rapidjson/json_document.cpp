@@ -15,6 +15,7 @@
 
 #include "lua/modules/rapidjson/json_codec.h"
 #include "lua/modules/rapidjson/json_files.h"
+#include "lua/modules/rapidjson/json_pattern.h"
 
 namespace lua::json {
 namespace {
@@ -262,8 +263,9 @@ int DocSave(lua_State* L) {
 
 // RapidJSON 1.1 trusts the shape of some keywords: a sub-schema that is not
 // an object leaves a null schema that validation dereferences, a "$ref" loop
-// recurses without end, a non-object "$ref" target trips an assertion and a
-// zero "multipleOf" divides by zero (found by the fuzz target). Every object
+// recurses without end, a non-object "$ref" target trips an assertion, a
+// zero "multipleOf" divides by zero and some malformed patterns make its
+// regex compiler read out of bounds (all found by the fuzz target). Every object
 // of the document is built as a schema, so every one is checked. Returns the
 // problem, or nullptr.
 const char* SchemaProblem(const rapidjson::Value& v, const rapidjson::Value& root) {
@@ -291,6 +293,18 @@ const char* SchemaProblem(const rapidjson::Value& v, const rapidjson::Value& roo
     if (!patterns->value.IsObject()) return "\"patternProperties\" is not an object";
     for (const auto& m : patterns->value.GetObject()) {
       if (!m.value.IsObject()) return "a \"patternProperties\" schema is not an object";
+    }
+  }
+  const auto pattern = v.FindMember("pattern");
+  if (pattern != v.MemberEnd() && pattern->value.IsString() &&
+      !SafePattern(std::string_view(pattern->value.GetString(), pattern->value.GetStringLength()))) {
+    return "a \"pattern\" outside the supported regular expressions";
+  }
+  if (patterns != v.MemberEnd()) {
+    for (const auto& m : patterns->value.GetObject()) {
+      if (!SafePattern(std::string_view(m.name.GetString(), m.name.GetStringLength()))) {
+        return "a \"patternProperties\" pattern outside the supported regular expressions";
+      }
     }
   }
   const auto multiple = v.FindMember("multipleOf");

@@ -115,14 +115,24 @@ TEST_F(JsonDocumentTest, SchemaValidation) {
     local ref = json.SchemaValidator(json.SchemaDocument(
       '{"$ref": "#/definitions/n", "definitions": {"n": {"type": "integer", "multipleOf": 3}}}'))
     assert(ref:validate(json.Document("9")) and not ref:validate(json.Document("4")))
+    local pat = json.SchemaValidator(json.SchemaDocument({
+      type = "object", properties = {id = {type = "string", pattern = "^[a-z]+(-[0-9]{1,3})?$"}},
+      patternProperties = {["^x\\."] = {type = "integer"}},
+    }))
+    assert(pat:validate(json.Document('{"id": "abc-12", "x.a": 1}')))
+    assert(not pat:validate(json.Document('{"id": "abc-1234"}')))
+    assert(not pat:validate(json.Document('{"x.b": "s"}')))
   )lua");
   // Schemas RapidJSON would crash on (null sub-schemas, endless "$ref"
-  // loops, assertions, division by zero) are refused.
+  // loops, assertions, division by zero, patterns its regex compiler
+  // misreads) are refused.
   const char* bad[] = {
-      R"({"anyOf": ["a"]})", R"({"allOf": [{}, 1]})", R"({"items": [true]})", R"({"not": 1})",
-      R"({"patternProperties": {"x": 1}})", R"({"patternProperties": 1})", R"({"multipleOf": 0})",
-      R"({"$ref": "#"})", R"({"$ref": "#/a", "a": {"$ref": "#/b"}, "b": {"$ref": "#/a"}})",
-      R"({"$ref": "#/missing"})", R"({"$ref": "#/a", "a": 5})", R"({"properties": {"p": {"oneOf": [[]]}}})",
+      R"js({"anyOf": ["a"]})js", R"js({"allOf": [{}, 1]})js", R"js({"items": [true]})js", R"js({"not": 1})js",
+      R"js({"patternProperties": {"x": 1}})js", R"js({"patternProperties": 1})js", R"js({"multipleOf": 0})js",
+      R"js({"$ref": "#"})js", R"js({"$ref": "#/a", "a": {"$ref": "#/b"}, "b": {"$ref": "#/a"}})js",
+      R"js({"$ref": "#/missing"})js", R"js({"$ref": "#/a", "a": 5})js", R"js({"properties": {"p": {"oneOf": [[]]}}})js",
+      R"js({"pattern": "(|x||t"})js", R"js({"pattern": "a**"})js", R"js({"pattern": "()"})js", R"js({"pattern": "[]"})js",
+      R"js({"pattern": "a{5,2}"})js", R"js({"pattern": "\\q"})js", R"js({"patternProperties": {"(": {}}})js",
   };
   for (const char* schema : bad) {
     env.Global().Set("bad", std::string(schema));
