@@ -168,9 +168,12 @@ int LEncode(lua_State* L) {
   const Type& type = CheckMessage(L, s0, 1);
   luaL_checkany(L, 2);
   Bytes* buffer = lua_isnoneornil(L, 3) ? nullptr : static_cast<Bytes*>(luaL_checkudata(L, 3, kBufferMeta));
-  // Without hooks nothing can call back in: the state's scratch bytes serve.
-  Bytes& out = buffer ? *buffer : s0.options.encodeHooks ? NewBytes(L) : Scratch(L, stateIdx);
-  Encode(L, s0, stateIdx, type, 2, out.data, false);
+  // The state's scratch bytes serve unless an encode is already running.
+  Bytes& out = buffer ? *buffer : s0.busy > 0 ? NewBytes(L) : Scratch(L, stateIdx);
+  {
+    BusyScope busy(s0);
+    Encode(L, s0, stateIdx, type, 2, out.data, false);
+  }
   if (buffer) {
     lua_pushvalue(L, 3);
   } else {
@@ -192,7 +195,10 @@ int LDecode(lua_State* L) {
   } else {
     luaL_checktype(L, 3, LUA_TTABLE);
   }
-  Decode(L, state, stateIdx, type, data, 3, fresh);
+  {
+    BusyScope busy(state);
+    Decode(L, state, stateIdx, type, data, 3, fresh);
+  }
   lua_pushvalue(L, 3);
   if (state.options.hooks) CallHook(L, state, stateIdx, State::kHooks, type);
   return 1;
@@ -214,7 +220,10 @@ int LPack(lua_State* L) {
     lua_rawset(L, values);
   }
   Bytes& out = buffer ? *buffer : NewBytes(L);
-  Encode(L, state, stateIdx, type, values, out.data, true);
+  {
+    BusyScope busy(state);
+    Encode(L, state, stateIdx, type, values, out.data, true);
+  }
   if (buffer) {
     lua_pushvalue(L, 2);
   } else {
@@ -231,7 +240,10 @@ int LUnpack(lua_State* L) {
   const std::string_view data = StableBytes(L, 2);
   lua_newtable(L);
   const int table = lua_gettop(L);
-  Decode(L, state, stateIdx, type, data, table, true);
+  {
+    BusyScope busy(state);
+    Decode(L, state, stateIdx, type, data, table, true);
+  }
   const Options& o = state.options;
   const bool filled = o.defaults == Options::Defaults::Use || o.defaults == Options::Defaults::Metatable ||
                       (o.defaults == Options::Defaults::Auto && type.proto3);

@@ -85,7 +85,7 @@ int SwapState(lua_State* L) {
 void PushSlot(lua_State* L, int idx, State::Slot slot) { lua_getiuservalue(L, idx, slot); }
 
 void CheckIdle(lua_State* L, const State& state) {
-  if (state.busy > 0) luaL_error(L, "cannot change loaded types from a hook while encoding or decoding");
+  if (state.busy > 0) luaL_error(L, "cannot change loaded types while an encode or decode runs");
 }
 
 void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {

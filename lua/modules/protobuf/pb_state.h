@@ -50,6 +50,20 @@ uint64_t CheckInteger(lua_State* L, int arg);
 // 0-based [begin, end).
 void CheckRange(lua_State* L, int iArg, size_t len, size_t& begin, size_t& end);
 
+// Marks a state busy while an encode or decode runs: its types may not
+// change (a hook or a finalizer could try) and its scratch bytes are taken.
+// Lua errors are C++ exceptions in this build, so the scope always ends.
+class BusyScope {
+ public:
+  explicit BusyScope(State& state) : m_State(state) { ++m_State.busy; }
+  ~BusyScope() { --m_State.busy; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  State& m_State;
+};
+
 // Pushes the current state userdata (made when there is none) and returns it.
 State& PushCurrent(lua_State* L);
 // pb.state([s]): see the module documentation.

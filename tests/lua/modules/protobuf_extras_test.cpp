@@ -57,7 +57,7 @@ TEST_F(PbExtrasTest, DecodeHooksRunInnerFirstAfterEnabling) {
 TEST_F(PbExtrasTest, HooksCannotChangeTypesMidway) {
   EXPECT_THAT(RunError("pb.option('enable_hooks'); pb.hook('brk.test3.Node', function() pb.clear() end);"
                        "pb.decode('brk.test3.Scene', pb.encode('brk.test3.Scene', {nodes = {{name = 'x'}}}))"),
-              HasSubstr("cannot change loaded types from a hook"));
+              HasSubstr("cannot change loaded types while an encode or decode runs"));
   Run("pb.hook('brk.test3.Node', nil); assert(pb.type('brk.test3.Node')); pb.clear(); assert(pb.load(schema))");
 }
 
@@ -77,6 +77,12 @@ TEST_F(PbExtrasTest, EncodeHooksRunOuterFirstOnTheGivenValue) {
     pb.option("disable_enchooks")
     assert(not pcall(pb.encode, "brk.test3.Scene", {nodes = {{child = "b"}}}))
     assert(type(pb.encode_hook("brk.test3.Node")) == "function")
+    -- An encode inside an encode (from a hook) gets its own output bytes.
+    local inner
+    pb.encode_hook("brk.test3.Node", function(v) inner = pb.encode("brk.test3.Scene", {title = "in"}) end)
+    pb.option("enable_enchooks")
+    local outer = pb.encode("brk.test3.Scene", {title = "t", nodes = {{name = "n"}}})
+    assert(inner == "\10\2in" and pb.decode("brk.test3.Scene", outer).nodes[1].name == "n")
   )lua");
 }
 
