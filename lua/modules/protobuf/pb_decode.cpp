@@ -156,7 +156,7 @@ class Decoder {
     lua_newtable(m_L);
     const int t = lua_gettop(m_L);
     p = Message(type, p, end, t, depth + 1, group);
-    FillNew(m_L, m_State, m_StateIdx, type, t, depth + 1);
+    FillNew(m_L, m_State, m_StateIdx, type, t);
     Hook(type);
     return p;
   }
@@ -218,7 +218,7 @@ class Decoder {
       const Type* sub = m_State.schema.Sub(*which);
       if (which->type == kMessage && sub) {
         lua_newtable(m_L);
-        FillNew(m_L, m_State, m_StateIdx, *sub, lua_gettop(m_L), depth + 1);
+        FillNew(m_L, m_State, m_StateIdx, *sub, lua_gettop(m_L));
       } else if (which->type == kMessage || which->type == kGroup) {
         lua_pushnil(m_L);  // its type was cleared: no entry
       } else {
@@ -314,7 +314,7 @@ void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::str
   PushSlot(L, stateIdx, State::kNames);
   const int names = lua_gettop(L);
   Decoder(L, state, stateIdx, names, begin).Message(type, begin, begin + data.size(), table, 0, 0);
-  if (fillTop) FillNew(L, state, stateIdx, type, table, 0);
+  if (fillTop) FillNew(L, state, stateIdx, type, table);
   lua_remove(L, names);
 }
 

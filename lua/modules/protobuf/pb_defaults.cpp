@@ -192,7 +192,7 @@ void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& typ
   lua_remove(L, -2);
 }
 
-void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table, int) {
+void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table) {
   const Type* path[kMaxDepth + 1];
   stateIdx = lua_absindex(L, stateIdx);
   table = lua_absindex(L, table);

@@ -259,7 +259,7 @@ int LUnpack(lua_State* L) {
     } else if ((f.type == kMessage || f.type == kGroup) && sub) {
       lua_pop(L, 1);
       lua_newtable(L);
-      FillNew(L, state, stateIdx, *sub, lua_gettop(L), 0);
+      FillNew(L, state, stateIdx, *sub, lua_gettop(L));
     }
   }
   return static_cast<int>(type.byNumber.size());

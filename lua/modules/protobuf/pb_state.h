@@ -113,8 +113,9 @@ struct Slice {
 inline constexpr const char* kSliceMeta = "pb.Slice";
 void PushSliceMeta(lua_State* L);
 
-// Decodes `data` as `type` into the table at `table`. `topLevel` tables get
-// no defaults (decode's own table argument).
+// Decodes `data` as `type` into the table at `table`; `fillTop` gives that
+// table defaults too (not done for a table the script passed in). Nested
+// tables always get them.
 void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::string_view data, int table,
             bool fillTop);
 // Encodes the value at `value` as `type`, appending to `out`. `pack`: the
@@ -122,7 +123,7 @@ void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::str
 void Encode(lua_State* L, State& state, int stateIdx, const Type& type, int value, std::string& out, bool pack);
 
 // Applies the default-value options to a new message table of `type`.
-void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table, int depth);
+void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table);
 // Pushes the (cached) defaults table of a message type.
 void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& type);
 // Pushes a field's default value: explicit proto2 defaults and proto3
