@@ -1,5 +1,7 @@
-// Fuzz target: arbitrary bytes to pb.decode of a loaded message type (errors
-// are expected; crashes and sanitizer reports are not).
+// Fuzz target: arbitrary bytes to pb.decode of loaded message types, to
+// pb.load as a schema (then every type it made decodes and encodes), and to
+// the pb.slice reader. Errors are expected; crashes and sanitizer reports
+// are not.
 #include <lua.hpp>
 
 #include <cstddef>
@@ -19,6 +21,8 @@ lua_State* State() {
     luaL_openlibs(s);
     luaL_requiref(s, "luaprotobuf", &luaopen_pb, 1);
     lua_pop(s, 1);
+    luaL_requiref(s, "pb.slice", &luaopen_pb_slice, 0);
+    lua_pop(s, 1);
     std::ifstream in(BRK_FUZZ_SCHEMA, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -26,10 +30,44 @@ lua_State* State() {
     luaL_loadstring(s,
                     "local pb = require 'luaprotobuf'\n"
                     "assert(pb.load(...))\n"
+                    "local slice = require 'pb.slice'\n"
+                    "local main = pb.state()\n"
+                    "local function walk(s, depth)\n"
+                    "  while #s > 0 do\n"
+                    "    local tag = s:unpack('v')\n"
+                    "    if not tag then return end\n"
+                    "    local wire = tag % 8\n"
+                    "    if wire == 0 then s:unpack('v')\n"
+                    "    elseif wire == 1 then s:unpack('q')\n"
+                    "    elseif wire == 5 then s:unpack('d')\n"
+                    "    elseif wire == 2 and depth < 20 then\n"
+                    "      if not pcall(s.enter, s) then return end\n"
+                    "      walk(s, depth + 1)\n"
+                    "      s:leave()\n"
+                    "    else return end\n"
+                    "  end\n"
+                    "end\n"
                     "return function(data)\n"
                     "  local ok, msg = pcall(pb.decode, 'brk.test3.Scene', data)\n"
                     "  if ok then pb.encode('brk.test3.Scene', msg) end\n"
                     "  pcall(pb.decode, 'brk.test2.Person', data)\n"
+                    "  walk(slice.new(data), 0)\n"
+                    "  pcall(slice.unpack, data, 'vsdqSivIJ@')\n"
+                    "  pb.state(nil)\n"
+                    "  if pb.load(data) then\n"
+                    "    local n = 0\n"
+                    "    for name, _, kind in pb.types() do\n"
+                    "      n = n + 1\n"
+                    "      if n > 50 then break end\n"
+                    "      if kind ~= 'enum' then\n"
+                    "        local decoded, t = pcall(pb.decode, name, data)\n"
+                    "        if decoded then pcall(pb.encode, name, t) end\n"
+                    "        pcall(pb.defaults, name)\n"
+                    "        for _ in pb.fields(name) do end\n"
+                    "      end\n"
+                    "    end\n"
+                    "  end\n"
+                    "  pb.state(main)\n"
                     "end");
     lua_pushlstring(s, schema.data(), schema.size());
     if (lua_pcall(s, 1, 1, 0) != LUA_OK) {

@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes to rapidjson.decode, and what decodes back
-// through rapidjson.encode.
+// Fuzz target: arbitrary bytes to rapidjson.decode (and what decodes back
+// through rapidjson.encode), and to Document parsing: pointers into it, its
+// text, and the document used as a schema validating itself.
 #include <lua.hpp>
 
 #include <cstddef>
@@ -20,6 +21,15 @@ lua_State* State() {
                     "return function(text)\n"
                     "  local v = json.decode(text)\n"
                     "  if v ~= nil then json.encode(v, {sort_keys = true}) end\n"
+                    "  local doc = json.Document()\n"
+                    "  if doc:parse(text) then\n"
+                    "    doc:get('')\n"
+                    "    doc:get('/0/a/1')\n"
+                    "    doc:stringify({pretty = true})\n"
+                    "    pcall(doc.set, doc, '/x/0', {1})\n"
+                    "    local ok, schema = pcall(json.SchemaDocument, doc)\n"
+                    "    if ok then json.SchemaValidator(schema):validate(doc) end\n"
+                    "  end\n"
                     "end");
     lua_call(s, 0, 1);
     lua_setglobal(s, "check");

@@ -63,8 +63,9 @@ constexpr const char* kHostNotes = R"(
   fall back to the globals, then calls its `InitLuaFramework`; when the host
   is destroyed it shuts every helper down and then calls
   `DestroyLuaFramework`. Either function may be missing.
-- `require` finds the built-in modules "rapidjson" and "luaprotobuf"
-  (docs/lua-modules.md) and the scripts `Assets/GameMain/Lua/<module>.lua.bytes`
+- `require` finds the built-in modules "rapidjson" and "luaprotobuf", with
+  its submodules "pb.slice", "pb.buffer", "pb.conv", "pb.io" and "pb.unsafe"
+  (docs/lua-modules.md), and the scripts `Assets/GameMain/Lua/<module>.lua.bytes`
   of the asset root; an empty script counts as missing; source text only.
 - Looper beats: `UpdateBeat(deltaTime, unscaledDeltaTime)` every frame,
   `LateUpdateBeat()` after the frame's updates, `FixedUpdateBeat(fixedDeltaTime)`

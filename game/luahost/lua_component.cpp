@@ -74,7 +74,7 @@ void LuaComponent::StartUpLuaFramework() {
   disposeLuaEnv = true;
   RegisterHostLuaClasses(m_LuaEnv->State());
   m_LuaEnv->AddBuiltin("rapidjson", &luaopen_rapidjson);
-  m_LuaEnv->AddBuiltin("luaprotobuf", &luaopen_pb);
+  lua::pb::AddProtobufModules(*m_LuaEnv);  // "luaprotobuf" and "pb.slice", "pb.buffer", ...
   const auto& environment = framework::AppEnvironment::Current();
   if (environment.LuaMemoryLimitBytes != 0 || environment.LuaWatchdogSeconds > 0) {
     m_Limits = std::make_unique<LuaLimits>(m_LuaEnv->State(), environment.LuaMemoryLimitBytes,

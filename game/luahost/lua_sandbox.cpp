@@ -348,6 +348,49 @@ int PbLoadFile(lua_State* L) {
   return lua_gettop(L) - 1;
 }
 
+// pb.io.read([name]): the whole file, or standard input without a name.
+int PbIoRead(lua_State* L) {
+  std::string data;
+  if (lua_isnoneornil(L, 1)) {
+    char chunk[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) data.append(chunk, got);
+    lua_pushlstring(L, data.data(), data.size());
+    return 1;
+  }
+  const char* name = luaL_checkstring(L, 1);
+  auto path = Resolve(L, 1, "pb.io.read", false);
+  if (!path) return PushRefusal(L);
+  if (!ReadFile(*path, data)) {
+    luaL_pushfail(L);
+    lua_pushfstring(L, "%s: %s", name, std::strerror(errno));
+    return 2;
+  }
+  lua_pushlstring(L, data.data(), data.size());
+  return 1;
+}
+
+// pb.io.dump(name, ...): the arguments' bytes, one after the other.
+int PbIoDump(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  std::string data;
+  for (int i = 2; i <= lua_gettop(L); ++i) {
+    std::size_t length = 0;
+    const char* bytes = luaL_checklstring(L, i, &length);
+    data.append(bytes, length);
+  }
+  auto path = Resolve(L, 1, "pb.io.dump", true);
+  if (!path) return PushRefusal(L);
+  std::string error;
+  if (!engine::ReplaceFileAtomically(*path, data, error)) {
+    luaL_pushfail(L);
+    lua_pushfstring(L, "%s: %s", name, error.c_str());
+    return 2;
+  }
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
 // Replaces table[field] by `confined`, closing over table[over].
 void ConfineModuleFunction(lua_State* L, int table, const char* field, const char* over, lua_CFunction confined) {
   lua_getfield(L, table, over);
@@ -379,6 +422,17 @@ int OpenConfinedRapidjson(lua_State* L) {
 int OpenConfinedProtobuf(lua_State* L) {
   CallOpener(L);
   if (lua_istable(L, -1)) ConfineModuleFunction(L, lua_gettop(L), "loadfile", "load", &PbLoadFile);
+  return 1;
+}
+
+int OpenConfinedPbIo(lua_State* L) {
+  CallOpener(L);
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, &PbIoRead);
+    lua_setfield(L, -2, "read");
+    lua_pushcfunction(L, &PbIoDump);
+    lua_setfield(L, -2, "dump");
+  }
   return 1;
 }
 
@@ -433,6 +487,12 @@ void InstallLuaSandbox(lua_State* L, LuaSandboxRoots roots, std::function<void(i
   lua_setglobal(L, "dofile");
   WrapPreload(L, "rapidjson", &OpenConfinedRapidjson);
   WrapPreload(L, "luaprotobuf", &OpenConfinedProtobuf);
+  WrapPreload(L, "pb.io", &OpenConfinedPbIo);
+  // Raw-pointer variants read memory at any address they are given.
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+  lua_pushnil(L);
+  lua_setfield(L, -2, "pb.unsafe");
+  lua_pop(L, 1);
 
   InstallDebugGuards(L);
 }

@@ -30,7 +30,8 @@ std::optional<std::filesystem::path> ResolveSandboxPath(const LuaSandboxRoots& r
 // Installs the sandbox into the environment: removes os.execute, io.popen
 // and package.loadlib; confines io.open, io.lines, io.input, io.output,
 // loadfile, dofile, os.remove, os.rename and the file functions of the
-// built-in modules "rapidjson" (load, dump) and "luaprotobuf" (loadfile);
+// built-in modules "rapidjson" (load, dump), "luaprotobuf" (loadfile) and
+// "pb.io" (read, dump); leaves out "pb.unsafe";
 // replaces os.exit with `exit` (called with the status; the script goes on
 // until it returns); guards debug.setmetatable, debug.setuservalue,
 // debug.setupvalue and debug.setlocal. Call after the built-in modules are

@@ -1,5 +1,10 @@
-// Wire-format bytes to Lua tables, driven by message descriptors. Malformed
-// input raises a Lua error naming the type, the problem and the offset.
+// Wire-format bytes to Lua tables. A known field with the wrong wire type
+// or a bad value raises; what cannot be read otherwise ends quietly, as
+// scripts expect (a tag that is no varint ends the message, an unknown field
+// that cannot be skipped counts as empty).
+//
+// No C++ object with a destructor lives on these frames: Lua errors unwind
+// with longjmp.
 #include <cstring>
 
 #include "lua/modules/protobuf/pb_state.h"
@@ -8,278 +13,270 @@
 namespace lua::pb {
 namespace {
 
-namespace gp = google::protobuf;
-using FD = gp::FieldDescriptor;
 using Byte = unsigned char;
 
-void PushInt64(lua_State* L, const State& state, int64_t v, bool isUnsigned) {
-  switch (state.options.int64) {
-    case Options::Int64::Number: lua_pushinteger(L, static_cast<lua_Integer>(v)); return;
-    case Options::Int64::String: {
-      const std::string s = "#" + (isUnsigned ? std::to_string(static_cast<uint64_t>(v)) : std::to_string(v));
-      lua_pushlstring(L, s.data(), s.size());
-      return;
-    }
-    case Options::Int64::HexString: {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "#0x%llx", static_cast<unsigned long long>(v));
-      lua_pushstring(L, buf);
-      return;
-    }
-  }
-}
-
-void PushEnum(lua_State* L, const State& state, const gp::EnumDescriptor* e, int number) {
-  if (!state.options.enumAsValue) {
-    if (const gp::EnumValueDescriptor* v = e->FindValueByNumber(number)) {
-      lua_pushlstring(L, v->name().data(), v->name().size());
-      return;
-    }
-  }
-  lua_pushinteger(L, number);
-}
+bool IsPackable(int type) { return WireOf(type) != kLen && WireOf(type) != kStartGroup; }
 
 class Decoder {
  public:
-  Decoder(lua_State* L, State& state, const gp::Descriptor* root, const Byte* begin)
-      : m_L(L), m_State(state), m_Root(root), m_Begin(begin) {}
+  Decoder(lua_State* L, State& state, int stateIdx, int names, const Byte* begin)
+      : m_L(L), m_State(state), m_StateIdx(stateIdx), m_Names(names), m_Begin(begin) {}
 
-  // Decodes fields until `end` (or the end-group tag of `group`).
-  const Byte* Message(const gp::Descriptor* d, const Byte* p, const Byte* end, int table, int depth, int group) {
-    if (depth > kMaxDepth) Fail(p, "message nesting too deep");
-    luaL_checkstack(m_L, 8, "protobuf nesting");
+  // Decodes fields of `type` until `end` (or the end-group tag of `group`).
+  const Byte* Message(const Type& type, const Byte* p, const Byte* end, int table, int depth, int group) {
+    if (depth > kMaxDepth) luaL_error(m_L, "message nesting too deep at offset %d", Offset(p));
+    luaL_checkstack(m_L, 10, "protobuf nesting");
     while (p < end) {
-      const Byte* at = p;
-      const uint64_t tag = Varint(p, end);
+      uint64_t tag = 0;
+      if (!GetVarint(p, end, tag)) return end;  // not a tag: the message ends here
       const uint64_t number = tag >> 3;
       const unsigned wire = static_cast<unsigned>(tag & 7);
-      if (number == 0 || number > 536870911) Fail(at, "invalid field number");
       if (wire == kEndGroup) {
-        if (static_cast<int>(number) == group) return p;
-        Fail(at, "unexpected end-group tag");
+        if (group != 0 && number == static_cast<uint64_t>(group)) return p;
+        continue;  // an end without its start counts as empty
       }
-      const FD* f = d->FindFieldByNumber(static_cast<int>(number));
+      const Field* f = number <= 0x7fffffff ? type.FindField(static_cast<int32_t>(number)) : nullptr;
+      if (f && (f->type == kMessage || f->type == kGroup || f->type == kEnum) && !m_State.schema.Sub(*f)) {
+        f = nullptr;  // its type was cleared: skipped until loaded again
+      }
       if (!f) {
-        p = Skip(wire, static_cast<int>(number), p, end, depth);
+        p = SkipUnknown(wire, number, p, end, depth);
       } else {
-        p = Field(f, wire, at, p, end, table, depth);
+        p = FieldValue(type, *f, wire, p, end, table, depth);
       }
     }
-    if (group) Fail(p, "missing end-group tag");
     return p;
   }
 
  private:
-  [[noreturn]] void Fail(const Byte* at, const char* what) {
-    luaL_error(m_L, "pb.decode: malformed '%s' data: %s at offset %d", m_Root->full_name().c_str(), what,
-               static_cast<int>(at - m_Begin));
+  int Offset(const Byte* p) const { return static_cast<int>(p - m_Begin) + 1; }
+
+  // Skips an unknown field's payload; one that cannot be skipped counts as
+  // empty and reading goes on after its tag.
+  const Byte* SkipUnknown(unsigned wire, uint64_t number, const Byte* p, const Byte* end, int depth) {
+    const Byte* q = p;
+    uint64_t v = 0;
+    switch (wire) {
+      case kVarint: return GetVarint(q, end, v) ? q : p;
+      case kFixed64Wire: return GetFixed(q, end, 8, v) ? q : p;
+      case kFixed32Wire: return GetFixed(q, end, 4, v) ? q : p;
+      case kLen: return GetVarint(q, end, v) && v <= static_cast<uint64_t>(end - q) ? q + v : p;
+      case kStartGroup: return SkipGroup(number, q, end, depth) ? q : p;
+      default: return p;
+    }
+  }
+  bool SkipGroup(uint64_t number, const Byte*& p, const Byte* end, int depth) {
+    if (depth > kMaxDepth) return false;
+    while (p < end) {
+      uint64_t tag = 0;
+      if (!GetVarint(p, end, tag)) return false;
+      const unsigned w = static_cast<unsigned>(tag & 7);
+      if (w == kEndGroup) return (tag >> 3) == number;
+      const Byte* before = p;
+      p = SkipUnknown(w, tag >> 3, p, end, depth + 1);
+      if (p == before) return false;  // a payload that cannot be skipped
+    }
+    return false;
+  }
+
+  [[noreturn]] void Mismatch(const Field& f, unsigned wire, const Byte* p) {
+    luaL_error(m_L, "type mismatch for %sfield '%s' at offset %d, %s expected for type %s, got %s",
+               f.repeated ? "repeated " : "", f.name.c_str(), Offset(p), WireName(WireOf(f.type)), TypeName(f.type),
+               WireName(wire));
     std::abort();
   }
 
   uint64_t Varint(const Byte*& p, const Byte* end) {
     uint64_t v = 0;
-    const Byte* start = p;
-    for (int shift = 0; shift < 70; shift += 7) {
-      if (p >= end) Fail(start, "truncated varint");
-      const Byte b = *p++;
-      if (shift == 63 && b > 1) Fail(start, "varint too long");
-      v |= static_cast<uint64_t>(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
-    }
-    Fail(start, "varint too long");
-  }
-  uint64_t Fixed(const Byte*& p, const Byte* end, int bytes) {
-    if (end - p < bytes) Fail(p, "truncated fixed-size value");
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    p += bytes;
+    if (!GetVarint(p, end, v)) luaL_error(m_L, "invalid varint value at offset %d", Offset(p));
     return v;
   }
-  const Byte* Length(const Byte*& p, const Byte* end) {
-    const Byte* at = p;
-    const uint64_t len = Varint(p, end);
-    if (len > static_cast<uint64_t>(end - p)) Fail(at, "length beyond the end of the data");
+  uint64_t Fixed(const Byte*& p, const Byte* end, int bytes) {
+    uint64_t v = 0;
+    if (!GetFixed(p, end, bytes, v)) luaL_error(m_L, "invalid fixed%d value at offset %d", bytes * 8, Offset(p));
+    return v;
+  }
+  // Reads a length prefix; returns the body and moves p past it.
+  const Byte* Bytes(const Byte*& p, const Byte* end) {
+    uint64_t len = 0;
+    if (!GetVarint(p, end, len)) luaL_error(m_L, "invalid bytes length: 0 (at offset %d)", Offset(p));
+    if (len > static_cast<uint64_t>(end - p)) {
+      luaL_error(m_L, "unfinished bytes (len %d at offset %d)", static_cast<int>(len), Offset(p));
+    }
     const Byte* body = p;
     p += len;
     return body;
   }
 
-  const Byte* Skip(unsigned wire, int number, const Byte* p, const Byte* end, int depth) {
-    switch (wire) {
-      case kVarint: Varint(p, end); return p;
-      case kFixed64: Fixed(p, end, 8); return p;
-      case kFixed32: Fixed(p, end, 4); return p;
-      case kLen: Length(p, end); return p;
-      case kStartGroup: {
-        if (depth >= kMaxDepth) Fail(p, "group nesting too deep");
-        while (true) {
-          if (p >= end) Fail(p, "missing end-group tag");
-          const Byte* at = p;
-          const uint64_t tag = Varint(p, end);
-          const unsigned w = static_cast<unsigned>(tag & 7);
-          if (w == kEndGroup) {
-            if (static_cast<int>(tag >> 3) == number) return p;
-            Fail(at, "mismatched end-group tag");
-          }
-          p = Skip(w, static_cast<int>(tag >> 3), p, end, depth + 1);
-        }
-      }
-      default: Fail(p, "invalid wire type");
-    }
+  void Hook(const Type& type) {
+    if (m_State.options.hooks) CallHook(m_L, m_State, m_StateIdx, State::kHooks, type);
   }
 
-  // Pushes one scalar read with the field's unpacked wire type.
-  void Scalar(const FD* f, const Byte*& p, const Byte* end) {
-    switch (f->type()) {
-      case FD::TYPE_INT32: lua_pushinteger(m_L, static_cast<int32_t>(Varint(p, end))); break;
-      case FD::TYPE_UINT32: lua_pushinteger(m_L, static_cast<uint32_t>(Varint(p, end))); break;
-      case FD::TYPE_SINT32: lua_pushinteger(m_L, static_cast<int32_t>(UnZigZag(Varint(p, end)))); break;
-      case FD::TYPE_INT64: PushInt64(m_L, m_State, static_cast<int64_t>(Varint(p, end)), false); break;
-      case FD::TYPE_UINT64: PushInt64(m_L, m_State, static_cast<int64_t>(Varint(p, end)), true); break;
-      case FD::TYPE_SINT64: PushInt64(m_L, m_State, UnZigZag(Varint(p, end)), false); break;
-      case FD::TYPE_BOOL: lua_pushboolean(m_L, Varint(p, end) != 0); break;
-      case FD::TYPE_ENUM: PushEnum(m_L, m_State, f->enum_type(), static_cast<int32_t>(Varint(p, end))); break;
-      case FD::TYPE_FIXED32: lua_pushinteger(m_L, static_cast<uint32_t>(Fixed(p, end, 4))); break;
-      case FD::TYPE_SFIXED32: lua_pushinteger(m_L, static_cast<int32_t>(Fixed(p, end, 4))); break;
-      case FD::TYPE_FLOAT: {
+  // Pushes one scalar read with the field type's own (unpacked) wire type.
+  void Scalar(const Field& f, const Byte*& p, const Byte* end) {
+    switch (f.type) {
+      case kInt32: lua_pushinteger(m_L, static_cast<int32_t>(Varint(p, end))); break;
+      case kUInt32: lua_pushinteger(m_L, static_cast<uint32_t>(Varint(p, end))); break;
+      case kSInt32: lua_pushinteger(m_L, static_cast<int32_t>(UnZigZag(Varint(p, end) & 0xffffffffu))); break;
+      case kInt64: PushInteger(m_L, m_State, static_cast<int64_t>(Varint(p, end)), false); break;
+      case kUInt64: PushInteger(m_L, m_State, static_cast<int64_t>(Varint(p, end)), true); break;
+      case kSInt64: PushInteger(m_L, m_State, UnZigZag(Varint(p, end)), false); break;
+      case kBool: lua_pushboolean(m_L, Varint(p, end) != 0); break;
+      case kEnum: {
+        const Type* e = m_State.schema.Sub(f);
+        PushEnum(m_L, m_State, e, static_cast<int64_t>(Varint(p, end)));
+        if (e) Hook(*e);
+        break;
+      }
+      case kFixed32: lua_pushinteger(m_L, static_cast<uint32_t>(Fixed(p, end, 4))); break;
+      case kSFixed32: lua_pushinteger(m_L, static_cast<int32_t>(Fixed(p, end, 4))); break;
+      case kFloat: {
         const uint32_t bits = static_cast<uint32_t>(Fixed(p, end, 4));
         float v;
         std::memcpy(&v, &bits, 4);
         lua_pushnumber(m_L, v);
         break;
       }
-      case FD::TYPE_FIXED64: PushInt64(m_L, m_State, static_cast<int64_t>(Fixed(p, end, 8)), true); break;
-      case FD::TYPE_SFIXED64: PushInt64(m_L, m_State, static_cast<int64_t>(Fixed(p, end, 8)), false); break;
-      case FD::TYPE_DOUBLE: {
+      case kFixed64: PushInteger(m_L, m_State, static_cast<int64_t>(Fixed(p, end, 8)), true); break;
+      case kSFixed64: PushInteger(m_L, m_State, static_cast<int64_t>(Fixed(p, end, 8)), false); break;
+      case kDouble: {
         const uint64_t bits = Fixed(p, end, 8);
         double v;
         std::memcpy(&v, &bits, 8);
         lua_pushnumber(m_L, v);
         break;
       }
-      default: break;
+      default: luaL_error(m_L, "field '%s' has no type", f.name.c_str());
     }
   }
 
-  // Pushes one value of f (a scalar, string or a new sub-message table).
-  const Byte* Value(const FD* f, unsigned wire, const Byte* at, const Byte* p, const Byte* end, int depth) {
-    if (wire != WireOf(f)) Fail(at, "wire type does not match the field");
-    switch (f->type()) {
-      case FD::TYPE_STRING:
-      case FD::TYPE_BYTES: {
-        const Byte* body = Length(p, end);
+  // Pushes a new message table of `type` decoded from [p, end), or from p up
+  // to its end-group tag for a group.
+  const Byte* SubMessage(const Type& type, const Byte* p, const Byte* end, int depth, int group) {
+    lua_newtable(m_L);
+    const int t = lua_gettop(m_L);
+    p = Message(type, p, end, t, depth + 1, group);
+    FillNew(m_L, m_State, m_StateIdx, type, t);
+    Hook(type);
+    return p;
+  }
+
+  // Pushes one value of f, its wire type already checked.
+  const Byte* Value(const Field& f, const Byte* p, const Byte* end, int depth) {
+    switch (f.type) {
+      case kString:
+      case kBytes: {
+        const Byte* body = Bytes(p, end);
         lua_pushlstring(m_L, reinterpret_cast<const char*>(body), static_cast<size_t>(p - body));
         return p;
       }
-      case FD::TYPE_MESSAGE: {
-        const Byte* body = Length(p, end);
-        lua_newtable(m_L);
-        Message(f->message_type(), body, p, lua_gettop(m_L), depth + 1, 0);
+      case kMessage: {
+        const Byte* body = Bytes(p, end);
+        SubMessage(*m_State.schema.Sub(f), body, p, depth, 0);
         return p;
       }
-      case FD::TYPE_GROUP:
-        lua_newtable(m_L);
-        return Message(f->message_type(), p, end, lua_gettop(m_L), depth + 1, f->number());
-      default:
-        Scalar(f, p, end);
-        return p;
+      case kGroup: return SubMessage(*m_State.schema.Sub(f), p, end, depth, f.number);
+      default: Scalar(f, p, end); return p;
     }
   }
 
-  // Pushes t[name] as a table, creating it when absent.
-  void SubTable(int table, const FD* f) {
-    lua_pushlstring(m_L, f->name().data(), f->name().size());
-    if (lua_rawget(m_L, table) != LUA_TTABLE) {
-      lua_pop(m_L, 1);
-      lua_newtable(m_L);
-      lua_pushlstring(m_L, f->name().data(), f->name().size());
-      lua_pushvalue(m_L, -2);
-      lua_rawset(m_L, table);
-    }
+  // Pushes t[name] as a table, creating it (marked as a map or array) when absent.
+  void SubTable(int table, const Field& f, const char* kind) {
+    PushFieldName(m_L, m_State, m_Names, f);
+    if (lua_rawget(m_L, table) == LUA_TTABLE) return;
+    lua_pop(m_L, 1);
+    lua_newtable(m_L);
+    MarkContainer(m_L, m_StateIdx, kind);
+    PushFieldName(m_L, m_State, m_Names, f);
+    lua_pushvalue(m_L, -2);
+    lua_rawset(m_L, table);
   }
 
-  const Byte* MapEntry(const FD* f, const Byte* at, const Byte* p, const Byte* end, int table, int depth) {
-    if (WireOf(f) != kLen) Fail(at, "wire type does not match the field");
-    const Byte* body = Length(p, end);
-    const Byte* q = body;
-    const gp::Descriptor* entry = f->message_type();
-    const FD* keyField = entry->map_key();
-    const FD* valueField = entry->map_value();
+  const Byte* MapEntry(const Field& f, const Type& entry, const Byte* p, const Byte* end, int table, int depth) {
+    const Byte* body = Bytes(p, end);
+    const Field* keyField = entry.FindField(1);
+    const Field* valueField = entry.FindField(2);
     const int top = lua_gettop(m_L);
     lua_pushnil(m_L);  // key, top + 1
     lua_pushnil(m_L);  // value, top + 2
-    while (q < p) {
-      const Byte* tagAt = q;
-      const uint64_t tag = Varint(q, p);
+    for (const Byte* q = body; q < p;) {
+      uint64_t tag = 0;
+      if (!GetVarint(q, p, tag)) break;
       const unsigned wire = static_cast<unsigned>(tag & 7);
-      const uint64_t number = tag >> 3;
-      if (number == 1 || number == 2) {
-        const FD* which = number == 1 ? keyField : valueField;
-        if (which->type() == FD::TYPE_MESSAGE && lua_type(m_L, top + 2) == LUA_TTABLE) {
-          if (wire != kLen) Fail(tagAt, "wire type does not match the field");
-          const Byte* sub = Length(q, p);
-          Message(which->message_type(), sub, q, top + 2, depth + 1, 0);
-        } else {
-          q = Value(which, wire, tagAt, q, p, depth);
-          lua_replace(m_L, top + static_cast<int>(number));
-        }
-      } else {
-        q = Skip(wire, static_cast<int>(number), q, p, depth);
+      const Field* which = (tag >> 3) == 1 ? keyField : (tag >> 3) == 2 ? valueField : nullptr;
+      if (!which || ((which->type == kMessage || which->type == kEnum) && !m_State.schema.Sub(*which))) {
+        q = SkipUnknown(wire, tag >> 3, q, p, depth);
+        continue;
       }
+      if (wire != WireOf(which->type)) Mismatch(*which, wire, q);
+      q = Value(*which, q, p, depth);
+      lua_replace(m_L, top + static_cast<int>(tag >> 3));
     }
-    if (lua_isnil(m_L, top + 1)) {
-      PushDefault(m_L, m_State, keyField);
-      lua_replace(m_L, top + 1);
+    for (int i = 1; i <= 2; ++i) {
+      const Field* which = i == 1 ? keyField : valueField;
+      if (!lua_isnil(m_L, top + i) || !which) continue;
+      const Type* sub = m_State.schema.Sub(*which);
+      if (which->type == kMessage && sub) {
+        lua_newtable(m_L);
+        FillNew(m_L, m_State, m_StateIdx, *sub, lua_gettop(m_L));
+      } else if (which->type == kMessage || which->type == kGroup) {
+        lua_pushnil(m_L);  // its type was cleared: no entry
+      } else {
+        PushZero(m_L, m_State, *which);
+      }
+      lua_replace(m_L, top + i);
     }
-    if (lua_isnil(m_L, top + 2)) {
-      if (valueField->type() == FD::TYPE_MESSAGE) lua_newtable(m_L); else PushDefault(m_L, m_State, valueField);
-      lua_replace(m_L, top + 2);
+    if (!lua_isnil(m_L, top + 1) && !lua_isnil(m_L, top + 2)) {
+      SubTable(table, f, "*map");
+      lua_insert(m_L, top + 1);
+      lua_rawset(m_L, top + 1);
     }
-    SubTable(table, f);
-    lua_insert(m_L, top + 1);
-    lua_rawset(m_L, top + 1);
     lua_settop(m_L, top);
     return p;
   }
 
-  const Byte* Field(const FD* f, unsigned wire, const Byte* at, const Byte* p, const Byte* end, int table, int depth) {
-    if (f->is_map()) return MapEntry(f, at, p, end, table, depth);
-    if (f->is_repeated()) {
-      SubTable(table, f);
+  const Byte* FieldValue(const Type& owner, const Field& f, unsigned wire, const Byte* p, const Byte* end, int table,
+                         int depth) {
+    const Type* sub = m_State.schema.Sub(f);
+    if (f.type == kMessage && sub && sub->isMap && f.repeated) {
+      if (wire != kLen) Mismatch(f, wire, p);
+      return MapEntry(f, *sub, p, end, table, depth);
+    }
+    if (f.repeated) {
+      const bool packed = wire == kLen && IsPackable(f.type);
+      if (!packed && wire != WireOf(f.type)) Mismatch(f, wire, p);
+      SubTable(table, f, "*array");
       const int list = lua_gettop(m_L);
       lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, list));
-      if (wire == kLen && IsPackable(f)) {
-        const Byte* body = Length(p, end);
+      if (packed) {
+        const Byte* body = Bytes(p, end);
         for (const Byte* q = body; q < p;) {
           Scalar(f, q, p);
           lua_rawseti(m_L, list, ++n);
         }
       } else {
-        p = Value(f, wire, at, p, end, depth);
+        p = Value(f, p, end, depth);
         lua_rawseti(m_L, list, ++n);
       }
       lua_pop(m_L, 1);
       return p;
     }
-    if (const gp::OneofDescriptor* oneof = f->real_containing_oneof()) {
-      for (int i = 0; i < oneof->field_count(); ++i) {
-        const FD* other = oneof->field(i);
-        if (other == f) continue;
-        lua_pushlstring(m_L, other->name().data(), other->name().size());
+    if (wire != WireOf(f.type)) Mismatch(f, wire, p);
+    if (f.oneof >= 0) {
+      // The member read last is the one set: the others are cleared.
+      for (const Field& other : owner.fields) {
+        if (other.oneof != f.oneof || &other == &f) continue;
+        PushFieldName(m_L, m_State, m_Names, other);
         lua_pushnil(m_L);
         lua_rawset(m_L, table);
       }
+      const std::string& oneof = owner.oneofs[static_cast<size_t>(f.oneof)];
+      lua_pushlstring(m_L, oneof.data(), oneof.size());
+      PushFieldName(m_L, m_State, m_Names, f);
+      lua_rawset(m_L, table);
     }
-    if (f->type() == FD::TYPE_MESSAGE && wire == kLen) {
-      // A repeated occurrence of a sub-message merges into it.
-      SubTable(table, f);
-      const Byte* body = Length(p, end);
-      Message(f->message_type(), body, p, lua_gettop(m_L), depth + 1, 0);
-      lua_pop(m_L, 1);
-      return p;
-    }
-    p = Value(f, wire, at, p, end, depth);
-    lua_pushlstring(m_L, f->name().data(), f->name().size());
+    p = Value(f, p, end, depth);
+    PushFieldName(m_L, m_State, m_Names, f);
     lua_insert(m_L, -2);
     lua_rawset(m_L, table);
     return p;
@@ -287,35 +284,38 @@ class Decoder {
 
   lua_State* m_L;
   State& m_State;
-  const gp::Descriptor* m_Root;
+  int m_StateIdx;
+  int m_Names;
   const Byte* m_Begin;
 };
 
 }  // namespace
 
-void PushDefault(lua_State* L, const State& state, const FD* f) {
-  switch (f->cpp_type()) {
-    case FD::CPPTYPE_INT32: lua_pushinteger(L, f->default_value_int32()); break;
-    case FD::CPPTYPE_UINT32: lua_pushinteger(L, f->default_value_uint32()); break;
-    case FD::CPPTYPE_INT64: PushInt64(L, state, f->default_value_int64(), false); break;
-    case FD::CPPTYPE_UINT64: PushInt64(L, state, static_cast<int64_t>(f->default_value_uint64()), true); break;
-    case FD::CPPTYPE_DOUBLE: lua_pushnumber(L, f->default_value_double()); break;
-    case FD::CPPTYPE_FLOAT: lua_pushnumber(L, f->default_value_float()); break;
-    case FD::CPPTYPE_BOOL: lua_pushboolean(L, f->default_value_bool()); break;
-    case FD::CPPTYPE_ENUM: PushEnum(L, state, f->enum_type(), f->default_value_enum()->number()); break;
-    case FD::CPPTYPE_STRING: {
-      const std::string& s = f->default_value_string();
-      lua_pushlstring(L, s.data(), s.size());
-      break;
-    }
-    default: lua_pushnil(L); break;
+const char* WireName(unsigned wire) {
+  static const char* const kNames[] = {"varint", "64bit", "bytes", "gstart", "gend", "32bit", "unknown", "unknown"};
+  return kNames[wire & 7];
+}
+
+unsigned WireOf(int type) {
+  switch (type) {
+    case kFixed64: case kSFixed64: case kDouble: return kFixed64Wire;
+    case kFixed32: case kSFixed32: case kFloat: return kFixed32Wire;
+    case kString: case kBytes: case kMessage: return kLen;
+    case kGroup: return kStartGroup;
+    default: return kVarint;
   }
 }
 
-void Decode(lua_State* L, State& state, const gp::Descriptor* type, std::string_view data, int table) {
+void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::string_view data, int table,
+            bool fillTop) {
   table = lua_absindex(L, table);
+  stateIdx = lua_absindex(L, stateIdx);
   const auto* begin = reinterpret_cast<const Byte*>(data.data());
-  Decoder(L, state, type, begin).Message(type, begin, begin + data.size(), table, 0, 0);
+  PushSlot(L, stateIdx, State::kNames);
+  const int names = lua_gettop(L);
+  Decoder(L, state, stateIdx, names, begin).Message(type, begin, begin + data.size(), table, 0, 0);
+  if (fillTop) FillNew(L, state, stateIdx, type, table);
+  lua_remove(L, names);
 }
 
 }  // namespace lua::pb

@@ -1,11 +1,7 @@
-// Lua tables to wire-format bytes, driven by message descriptors. Values of
-// the wrong kind raise a Lua error naming the field.
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+// Lua tables to wire-format bytes. Values of the wrong kind raise a Lua
+// error naming the field. The output lives in a userdata and no C++ object
+// with a destructor sits on these frames: Lua errors unwind with longjmp.
 #include <cstring>
-#include <limits>
-#include <vector>
 
 #include "lua/modules/protobuf/pb_state.h"
 #include "lua/modules/protobuf/pb_wire.h"
@@ -13,213 +9,220 @@
 namespace lua::pb {
 namespace {
 
-namespace gp = google::protobuf;
-using FD = gp::FieldDescriptor;
+constexpr int64_t kMin32 = -2147483648LL;
+constexpr int64_t kMaxU32 = 4294967295LL;
 
 class Encoder {
  public:
-  Encoder(lua_State* L, State& state) : m_L(L), m_State(state) {}
+  // `pack`: the outer table holds pack's values (no hook, by number).
+  Encoder(lua_State* L, State& state, int stateIdx, int names, bool pack)
+      : m_L(L), m_State(state), m_StateIdx(stateIdx), m_Names(names), m_Pack(pack) {}
 
-  void Message(const gp::Descriptor* d, int table, std::string& out, int depth) {
-    if (depth > kMaxDepth) luaL_error(m_L, "pb.encode: '%s' nested deeper than %d levels (a cycle?)", d->full_name().c_str(), kMaxDepth);
-    luaL_checkstack(m_L, 8, "protobuf nesting");
-    table = lua_absindex(m_L, table);
-    std::vector<const FD*> fields;
-    fields.reserve(static_cast<size_t>(d->field_count()));
-    for (int i = 0; i < d->field_count(); ++i) fields.push_back(d->field(i));
-    if (m_State.options.encodeOrder) {
-      std::sort(fields.begin(), fields.end(), [](const FD* a, const FD* b) { return a->number() < b->number(); });
+  void Message(const Type& type, int value, std::string& out, int depth) {
+    if (depth > kMaxDepth) {
+      luaL_error(m_L, "message '%s' nested deeper than %d levels (a cycle?)", type.name.c_str(), kMaxDepth);
     }
-    for (const FD* f : fields) {
-      lua_pushlstring(m_L, f->name().data(), f->name().size());
-      if (lua_rawget(m_L, table) != LUA_TNIL) Field(f, lua_gettop(m_L), out, depth);
+    luaL_checkstack(m_L, 10, "protobuf nesting");
+    value = lua_absindex(m_L, value);
+    const int top = lua_gettop(m_L);
+    const bool outerPack = m_Pack && depth == 0;
+    if (!outerPack && Hook(type, value)) value = top + 1;
+    if (lua_type(m_L, value) != LUA_TTABLE) {
+      luaL_error(m_L, "table expected for message '%s', got %s", type.name.c_str(), luaL_typename(m_L, value));
+    }
+    const bool ordered = m_State.options.encodeOrder || outerPack;
+    for (size_t i = 0; i < type.fields.size(); ++i) {
+      const Field& f = type.fields[ordered ? type.byNumber[i] : i];
+      PushFieldName(m_L, m_State, m_Names, f);
+      if (lua_rawget(m_L, value) != LUA_TNIL) FieldValue(type, f, lua_gettop(m_L), out, depth);
       lua_pop(m_L, 1);
     }
+    lua_settop(m_L, top);
+  }
+
+  void Tagged(const Field& f, int idx, std::string& out, int depth) {
+    PutTag(out, f.number, WireOf(f.type));
+    Value(f, idx, out, depth);
   }
 
  private:
-  [[noreturn]] void Bad(const FD* f, const char* problem) {
-    luaL_error(m_L, "pb.encode: bad value for field '%s' (%s)", f->full_name().c_str(), problem);
+  // Runs the encode hook of `type` on the value at idx; true when it pushed
+  // a replacement.
+  bool Hook(const Type& type, int idx) {
+    if (!m_State.options.encodeHooks) return false;
+    lua_pushvalue(m_L, idx);
+    CallHook(m_L, m_State, m_StateIdx, State::kEncodeHooks, type);
+    return true;
+  }
+
+  [[noreturn]] void Expected(const Field& f, int idx, const char* what) {
+    luaL_error(m_L, "%s expected at field '%s', got %s", what, f.name.c_str(), luaL_typename(m_L, idx));
     std::abort();
   }
-  [[noreturn]] void BadType(const FD* f, int idx, const char* expected) {
-    const std::string problem = std::string(expected) + " expected, got " + luaL_typename(m_L, idx);
-    Bad(f, problem.c_str());
-  }
 
-  // Integers: integers, integral floats, and "#"-prefixed decimal or hex text.
-  int64_t Integer(const FD* f, int idx, bool isUnsigned64) {
-    if (lua_type(m_L, idx) == LUA_TNUMBER) {
-      int ok = 0;
-      const lua_Integer v = lua_tointegerx(m_L, idx, &ok);
-      if (!ok) Bad(f, "number has no integer representation");
-      return v;
+  uint64_t Integer(const Field& f, int idx) {
+    const int type = lua_type(m_L, idx);
+    if (type != LUA_TNUMBER && type != LUA_TSTRING) Expected(f, idx, "number/string");
+    uint64_t v = 0;
+    if (!ToInteger(m_L, idx, v)) {
+      luaL_error(m_L, "integer format error: '%s' at field '%s'", lua_tostring(m_L, idx), f.name.c_str());
     }
-    if (lua_type(m_L, idx) == LUA_TSTRING) {
-      const char* s = lua_tostring(m_L, idx);
-      if (s[0] == '#') {
-        const char* text = s + 1;
-        const bool negative = text[0] == '-';
-        const char* digits = negative ? text + 1 : text;
-        const int base = (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) ? 16 : 10;
-        if (base == 16) digits += 2;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long u = std::strtoull(digits, &end, base);
-        if (*digits == '\0' || *end != '\0' || errno == ERANGE || std::strchr(digits, '-') || std::strchr(digits, '+')) {
-          Bad(f, "invalid 64-bit integer text");
-        }
-        if (negative) {
-          if (u > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()) + 1ull) Bad(f, "integer out of range");
-          return static_cast<int64_t>(0ull - u);
-        }
-        if (!isUnsigned64 && base == 10 && u > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max())) {
-          Bad(f, "integer out of range");
-        }
-        return static_cast<int64_t>(u);
-      }
-    }
-    BadType(f, idx, "integer");
-  }
-  int64_t Ranged(const FD* f, int idx, int64_t lo, int64_t hi) {
-    const int64_t v = Integer(f, idx, false);
-    if (v < lo || v > hi) Bad(f, "integer out of range");
     return v;
   }
-  double Number(const FD* f, int idx) {
-    if (lua_type(m_L, idx) != LUA_TNUMBER) BadType(f, idx, "number");
-    return lua_tonumber(m_L, idx);
-  }
-  int32_t EnumValue(const FD* f, int idx) {
-    if (lua_type(m_L, idx) == LUA_TSTRING && lua_tostring(m_L, idx)[0] != '#') {
-      const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(lua_tostring(m_L, idx));
-      if (!v) {
-        const std::string problem = std::string("unknown enum name '") + lua_tostring(m_L, idx) + "'";
-        Bad(f, problem.c_str());
-      }
-      return v->number();
+  // A 32-bit value: signed or unsigned 32-bit ranges are both taken (so -1
+  // and 0xFFFFFFFF both give all bits set); a wider value would be
+  // truncated silently, so it raises.
+  uint32_t Integer32(const Field& f, int idx) {
+    const int64_t v = static_cast<int64_t>(Integer(f, idx));
+    if (v < kMin32 || v > kMaxU32) {
+      luaL_error(m_L, "integer %I out of the 32-bit range at field '%s'", static_cast<lua_Integer>(v), f.name.c_str());
     }
-    return static_cast<int32_t>(Ranged(f, idx, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<uint32_t>(v);
+  }
+  double Number(const Field& f, int idx) {
+    int ok = 0;
+    const lua_Number v = lua_tonumberx(m_L, idx, &ok);
+    if (!ok) Expected(f, idx, "number");
+    return v;
+  }
+  int64_t EnumNumber(const Field& f, int idx) {
+    const Type* e = m_State.schema.Sub(f);
+    int top = lua_gettop(m_L);
+    if (e && m_State.options.encodeHooks) {
+      Hook(*e, idx);
+      idx = top + 1;
+    }
+    int64_t number = 0;
+    if (lua_type(m_L, idx) == LUA_TSTRING) {
+      const char* name = lua_tostring(m_L, idx);
+      const EnumValue* v = e ? e->FindValue(std::string_view(name, lua_rawlen(m_L, idx))) : nullptr;
+      uint64_t n = 0;
+      if (v) {
+        number = v->number;
+      } else if (ToInteger(m_L, idx, n)) {
+        number = static_cast<int64_t>(n);
+      } else {
+        luaL_error(m_L, "can not encode unknown enum '%s' at field '%s'", name, f.name.c_str());
+      }
+    } else {
+      number = static_cast<int32_t>(Integer32(f, idx));
+    }
+    lua_settop(m_L, top);
+    return number;
   }
 
-  // True when a field without presence holds its zero value (not written).
-  bool IsZero(const FD* f, int idx) {
+  // True when a proto3 field without presence holds its zero value.
+  bool IsZero(const Field& f, int idx) {
     switch (lua_type(m_L, idx)) {
       case LUA_TNUMBER: return lua_tonumber(m_L, idx) == 0;
       case LUA_TBOOLEAN: return !lua_toboolean(m_L, idx);
-      case LUA_TSTRING:
-        if (f->type() == FD::TYPE_ENUM) {
-          const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(lua_tostring(m_L, idx));
-          return v && v->number() == 0;
+      case LUA_TSTRING: {
+        if (f.type == kString || f.type == kBytes) return lua_rawlen(m_L, idx) == 0;
+        if (f.type == kEnum) {
+          const Type* e = m_State.schema.Sub(f);
+          const EnumValue* v = e ? e->FindValue(std::string_view(lua_tostring(m_L, idx), lua_rawlen(m_L, idx))) : nullptr;
+          if (v) return v->number == 0;
         }
-        if (f->type() == FD::TYPE_STRING || f->type() == FD::TYPE_BYTES) return lua_rawlen(m_L, idx) == 0;
-        return false;
+        uint64_t n = 0;
+        return f.type != kString && f.type != kBytes && ToInteger(m_L, idx, n) && n == 0;
+      }
       default: return false;
     }
   }
 
   // Writes the value at idx without its tag.
-  void Value(const FD* f, int idx, std::string& out, int depth) {
-    constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
-    constexpr int64_t kU32Max = std::numeric_limits<uint32_t>::max();
-    switch (f->type()) {
-      case FD::TYPE_INT32: PutVarint(out, static_cast<uint64_t>(Ranged(f, idx, kI32Min, kI32Max))); break;
-      case FD::TYPE_UINT32: PutVarint(out, static_cast<uint64_t>(Ranged(f, idx, 0, kU32Max))); break;
-      case FD::TYPE_SINT32: PutVarint(out, ZigZag(Ranged(f, idx, kI32Min, kI32Max))); break;
-      case FD::TYPE_INT64: PutVarint(out, static_cast<uint64_t>(Integer(f, idx, false))); break;
-      case FD::TYPE_UINT64: PutVarint(out, static_cast<uint64_t>(Integer(f, idx, true))); break;
-      case FD::TYPE_SINT64: PutVarint(out, ZigZag(Integer(f, idx, false))); break;
-      case FD::TYPE_BOOL:
-        if (lua_type(m_L, idx) != LUA_TBOOLEAN) BadType(f, idx, "boolean");
-        PutVarint(out, lua_toboolean(m_L, idx) ? 1 : 0);
+  void Value(const Field& f, int idx, std::string& out, int depth) {
+    switch (f.type) {
+      case kInt32: PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(Integer32(f, idx))))); break;
+      case kUInt32: PutVarint(out, Integer32(f, idx)); break;
+      case kSInt32: PutVarint(out, ZigZag(static_cast<int32_t>(Integer32(f, idx))) & 0xffffffffu); break;
+      case kInt64: case kUInt64: PutVarint(out, Integer(f, idx)); break;
+      case kSInt64: PutVarint(out, ZigZag(static_cast<int64_t>(Integer(f, idx)))); break;
+      case kBool:
+        if (lua_type(m_L, idx) == LUA_TBOOLEAN) {
+          PutVarint(out, lua_toboolean(m_L, idx) ? 1 : 0);
+        } else if (lua_type(m_L, idx) == LUA_TNUMBER) {
+          PutVarint(out, lua_tonumber(m_L, idx) != 0 ? 1 : 0);
+        } else {
+          Expected(f, idx, "boolean");
+        }
         break;
-      case FD::TYPE_ENUM: PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(EnumValue(f, idx)))); break;
-      case FD::TYPE_FIXED32: PutFixed(out, static_cast<uint64_t>(Ranged(f, idx, 0, kU32Max)), 4); break;
-      case FD::TYPE_SFIXED32:
-        PutFixed(out, static_cast<uint32_t>(static_cast<int32_t>(Ranged(f, idx, kI32Min, kI32Max))), 4);
-        break;
-      case FD::TYPE_FIXED64: PutFixed(out, static_cast<uint64_t>(Integer(f, idx, true)), 8); break;
-      case FD::TYPE_SFIXED64: PutFixed(out, static_cast<uint64_t>(Integer(f, idx, false)), 8); break;
-      case FD::TYPE_FLOAT: {
+      case kEnum: PutVarint(out, static_cast<uint64_t>(EnumNumber(f, idx))); break;
+      case kFixed32: case kSFixed32: PutFixed(out, Integer32(f, idx), 4); break;
+      case kFixed64: case kSFixed64: PutFixed(out, Integer(f, idx), 8); break;
+      case kFloat: {
         const float v = static_cast<float>(Number(f, idx));
         uint32_t bits;
         std::memcpy(&bits, &v, 4);
         PutFixed(out, bits, 4);
         break;
       }
-      case FD::TYPE_DOUBLE: {
+      case kDouble: {
         const double v = Number(f, idx);
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
         PutFixed(out, bits, 8);
         break;
       }
-      case FD::TYPE_STRING:
-      case FD::TYPE_BYTES: {
-        if (lua_type(m_L, idx) != LUA_TSTRING) BadType(f, idx, "string");
+      case kString:
+      case kBytes: {
+        const int type = lua_type(m_L, idx);
+        if (type != LUA_TSTRING && type != LUA_TNUMBER) Expected(f, idx, "string");
+        lua_pushvalue(m_L, idx);
         size_t len = 0;
-        const char* s = lua_tolstring(m_L, idx, &len);
+        const char* s = lua_tolstring(m_L, -1, &len);
         PutVarint(out, len);
         out.append(s, len);
+        lua_pop(m_L, 1);
         break;
       }
-      case FD::TYPE_MESSAGE: {
-        if (lua_type(m_L, idx) != LUA_TTABLE) BadType(f, idx, "table");
-        const size_t start = out.size();
-        Message(f->message_type(), idx, out, depth + 1);
-        std::string len;
-        PutVarint(len, out.size() - start);
-        out.insert(start, len);
+      case kMessage: {
+        const size_t body = OpenLength(out);
+        Message(*m_State.schema.Sub(f), idx, out, depth + 1);
+        CloseLength(out, body);
         break;
       }
-      case FD::TYPE_GROUP:
-        if (lua_type(m_L, idx) != LUA_TTABLE) BadType(f, idx, "table");
-        Message(f->message_type(), idx, out, depth + 1);
-        PutTag(out, f->number(), kEndGroup);
+      case kGroup:
+        Message(*m_State.schema.Sub(f), idx, out, depth + 1);
+        PutTag(out, f.number, kEndGroup);
         break;
+      default: luaL_error(m_L, "field '%s' has no type", f.name.c_str());
     }
   }
 
-  void Tagged(const FD* f, int idx, std::string& out, int depth) {
-    PutTag(out, f->number(), WireOf(f));
-    Value(f, idx, out, depth);
-  }
-
-  void Field(const FD* f, int idx, std::string& out, int depth) {
-    if (f->is_map()) {
-      if (lua_type(m_L, idx) != LUA_TTABLE) BadType(f, idx, "table");
-      const FD* key = f->message_type()->map_key();
-      const FD* value = f->message_type()->map_value();
+  void FieldValue(const Type& owner, const Field& f, int idx, std::string& out, int depth) {
+    const Type* sub = m_State.schema.Sub(f);
+    if ((f.type == kMessage || f.type == kGroup || f.type == kEnum) && !sub) return;  // type cleared
+    if (f.repeated && f.type == kMessage && sub->isMap) {
+      if (lua_type(m_L, idx) != LUA_TTABLE) Expected(f, idx, "table");
+      const Field* key = sub->FindField(1);
+      const Field* value = sub->FindField(2);
       lua_pushnil(m_L);
       while (lua_next(m_L, idx)) {
         const int v = lua_gettop(m_L);
-        PutTag(out, f->number(), kLen);
-        const size_t start = out.size();
-        Tagged(key, v - 1, out, depth);
-        Tagged(value, v, out, depth);
-        std::string len;
-        PutVarint(len, out.size() - start);
-        out.insert(start, len);
+        PutTag(out, f.number, kLen);
+        const size_t body = OpenLength(out);
+        if (key) Tagged(*key, v - 1, out, depth);
+        const bool valueCleared = value && (value->type == kMessage || value->type == kGroup) && !m_State.schema.Sub(*value);
+        if (value && !valueCleared) Tagged(*value, v, out, depth);
+        CloseLength(out, body);
         lua_pop(m_L, 1);
       }
       return;
     }
-    if (f->is_repeated()) {
-      if (lua_type(m_L, idx) != LUA_TTABLE) BadType(f, idx, "table");
+    if (f.repeated) {
+      if (lua_type(m_L, idx) != LUA_TTABLE) Expected(f, idx, "table");
       const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, idx));
-      if (n == 0) return;
-      if (f->is_packed()) {
-        PutTag(out, f->number(), kLen);
-        const size_t start = out.size();
+      if (f.packed) {
+        if (n == 0 && !m_State.options.encodeDefaults) return;
+        PutTag(out, f.number, kLen);
+        const size_t body = OpenLength(out);
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(m_L, idx, i);
           Value(f, lua_gettop(m_L), out, depth);
           lua_pop(m_L, 1);
         }
-        std::string len;
-        PutVarint(len, out.size() - start);
-        out.insert(start, len);
+        CloseLength(out, body);
       } else {
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(m_L, idx, i);
@@ -229,18 +232,29 @@ class Encoder {
       }
       return;
     }
-    if (!f->has_presence() && !m_State.options.encodeDefaults && IsZero(f, idx)) return;
+    if (owner.proto3 && !f.presence && f.oneof < 0 && f.type != kMessage && f.type != kGroup &&
+        !m_State.options.encodeDefaults && IsZero(f, idx)) {
+      return;
+    }
     Tagged(f, idx, out, depth);
   }
 
   lua_State* m_L;
   State& m_State;
+  int m_StateIdx;
+  int m_Names;
+  bool m_Pack;
 };
 
 }  // namespace
 
-void Encode(lua_State* L, State& state, const gp::Descriptor* type, int table, std::string& out) {
-  Encoder(L, state).Message(type, table, out, 0);
+void Encode(lua_State* L, State& state, int stateIdx, const Type& type, int value, std::string& out, bool pack) {
+  stateIdx = lua_absindex(L, stateIdx);
+  value = lua_absindex(L, value);
+  PushSlot(L, stateIdx, State::kNames);
+  const int names = lua_gettop(L);
+  Encoder(L, state, stateIdx, names, pack).Message(type, value, out, 0);
+  lua_remove(L, names);
 }
 
 }  // namespace lua::pb

@@ -1,255 +1,435 @@
-// The "luaprotobuf" module table: schema loading, encode/decode and the
-// reflection functions.
+// The "luaprotobuf" module table: schema loading, encode/decode, pack and
+// unpack, reflection, defaults, hooks, options and states.
 #include "lua/modules/protobuf/pb_module.h"
 
+#include <cerrno>
 #include <cstring>
-#include <new>
+#include <fstream>
+#include <sstream>
 
 #include "lua/modules/protobuf/pb_state.h"
 
 namespace lua::pb {
-
-namespace gp = google::protobuf;
-using FD = gp::FieldDescriptor;
-
-State& StateOf(lua_State* L) { return *static_cast<State*>(lua_touserdata(L, lua_upvalueindex(1))); }
-
 namespace {
 
-// Pushes the table of cached defaults tables (user value of the state).
-void PushCache(lua_State* L) { lua_getiuservalue(L, lua_upvalueindex(1), 1); }
-
-void ResetCache(lua_State* L) {
-  lua_newtable(L);
-  lua_setiuservalue(L, lua_upvalueindex(1), 1);
+// A message or enum type argument; raises for an unknown one.
+const Type& CheckType(lua_State* L, const State& state, int idx) {
+  size_t len = 0;
+  const char* name = luaL_checklstring(L, idx, &len);
+  const Type* t = state.schema.Find(std::string_view(name, len));
+  if (!t) luaL_error(L, "type '%s' does not exists", name);
+  return *t;
 }
 
-const gp::Descriptor* CheckMessage(lua_State* L, int idx, const char* fn) {
-  const char* name = luaL_checkstring(L, idx);
-  const gp::Descriptor* d = StateOf(L).FindMessage(name);
-  if (!d) luaL_error(L, "%s: unknown message type '%s'", fn, name);
-  return d;
+const Type& CheckMessage(lua_State* L, const State& state, int idx) {
+  const Type& t = CheckType(L, state, idx);
+  if (t.isEnum) luaL_error(L, "type '%s' is an enum, not a message", lua_tostring(L, idx));
+  return t;
 }
 
-std::string_view CheckData(lua_State* L, int idx) {
+void PushString(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+
+void PushFullName(lua_State* L, const std::string& name) {
+  lua_pushliteral(L, ".");
+  PushString(L, name);
+  lua_concat(L, 2);
+}
+
+int PushTypeInfo(lua_State* L, const Type& t) {
+  PushFullName(L, t.name);
+  PushString(L, t.base);
+  lua_pushstring(L, t.isEnum ? "enum" : t.isMap ? "map" : "message");
+  return 3;
+}
+
+// name, number, type, default, label [, oneof name, oneof index]
+int PushFieldInfo(lua_State* L, const Type& owner, const Field& f) {
+  PushString(L, f.name);
+  lua_pushinteger(L, f.number);
+  if (!f.typeName.empty()) {
+    PushFullName(L, f.typeName);
+  } else {
+    lua_pushstring(L, TypeName(f.type));
+  }
+  if (f.hasDefault) PushString(L, f.defaultText); else lua_pushnil(L);
+  lua_pushstring(L, f.packed ? "packed" : f.repeated ? "repeated" : "optional");
+  if (f.oneof < 0) return 5;
+  PushString(L, owner.oneofs[static_cast<size_t>(f.oneof)]);
+  lua_pushinteger(L, f.oneof);
+  return 7;
+}
+
+// Replaces the Lua argument at idx by a string copy of its bytes (a buffer
+// or slice could change under a running hook).
+std::string_view StableBytes(lua_State* L, int idx) {
   if (lua_isnoneornil(L, idx)) return {};
-  if (lua_type(L, idx) != LUA_TSTRING) luaL_typeerror(L, idx, "string");
+  if (lua_type(L, idx) != LUA_TSTRING) {
+    const std::string_view bytes = CheckBytes(L, idx);
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    lua_replace(L, idx);
+  }
   size_t len = 0;
   const char* s = lua_tolstring(L, idx, &len);
   return {s, len};
 }
 
-void PushName(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
-void PushFullName(lua_State* L, const std::string& full) { lua_pushfstring(L, ".%s", full.c_str()); }
-
-int PushTypeInfo(lua_State* L, const gp::Descriptor* d) {
-  PushFullName(L, d->full_name());
-  PushName(L, d->name());
-  lua_pushstring(L, d->options().map_entry() ? "map" : "message");
-  return 3;
-}
-int PushTypeInfo(lua_State* L, const gp::EnumDescriptor* e) {
-  PushFullName(L, e->full_name());
-  PushName(L, e->name());
-  lua_pushliteral(L, "enum");
-  return 3;
-}
-
-// name, number, type, default, label [, oneof name, oneof index]
-int PushFieldInfo(lua_State* L, const State& state, const FD* f) {
-  PushName(L, f->name());
-  lua_pushinteger(L, f->number());
-  if (f->message_type()) {
-    PushFullName(L, f->message_type()->full_name());
-  } else if (f->enum_type()) {
-    PushFullName(L, f->enum_type()->full_name());
-  } else {
-    lua_pushstring(L, f->type_name());
+int LoadBytes(lua_State* L, std::string_view data) {
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  CheckIdle(L, state);
+  size_t position = 0;
+  const bool ok = state.schema.Load(data, position);
+  if (ok) {
+    lua_newtable(L);
+    lua_setiuservalue(L, stateIdx, State::kDefaults);
   }
-  if (f->is_repeated()) lua_pushnil(L); else PushDefault(L, state, f);
-  lua_pushstring(L, f->is_packed() ? "packed" : f->is_repeated() ? "repeated" : f->is_required() ? "required" : "optional");
-  if (const gp::OneofDescriptor* oneof = f->real_containing_oneof()) {
-    PushName(L, oneof->name());
-    lua_pushinteger(L, f->index_in_oneof() + 1);
-    return 7;
-  }
-  return 5;
-}
-
-int LLoad(lua_State* L) {
-  const std::string_view data = CheckData(L, 1);
-  if (lua_type(L, 1) != LUA_TSTRING) return luaL_typeerror(L, 1, "string");
-  size_t offset = 0;
-  std::string error;
-  const bool ok = StateOf(L).Load(data, offset, error);
-  if (ok) ResetCache(L);
   lua_pushboolean(L, ok);
-  lua_pushinteger(L, static_cast<lua_Integer>(offset));
-  if (ok) return 2;
-  PushName(L, error);
-  return 3;
+  lua_pushinteger(L, static_cast<lua_Integer>(position));
+  return 2;
+}
+
+int LLoad(lua_State* L) { return LoadBytes(L, StableBytes(L, 1)); }
+
+int LLoadFile(lua_State* L) {
+  const char* path = luaL_checkstring(L, 1);
+  bool ok = false;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::ostringstream content;
+      content << in.rdbuf();
+      const std::string text = content.str();
+      lua_pushlstring(L, text.data(), text.size());
+      ok = true;
+    }
+  }
+  if (!ok) {
+    lua_pushnil(L);
+    lua_pushfstring(L, "%s: %s", path, std::strerror(errno));
+    return 2;
+  }
+  size_t len = 0;
+  const char* data = lua_tolstring(L, -1, &len);
+  return LoadBytes(L, std::string_view(data, len));
+}
+
+void ForgetDefaults(lua_State* L, int stateIdx, const std::string& name) {
+  PushSlot(L, stateIdx, State::kDefaults);
+  PushString(L, name);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 int LClear(lua_State* L) {
-  if (lua_isnoneornil(L, 1)) StateOf(L).Clear(); else StateOf(L).Clear(luaL_checkstring(L, 1));
-  ResetCache(L);
+  lua_settop(L, 2);
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  CheckIdle(L, state);
+  if (lua_isnoneornil(L, 1)) {
+    state.schema.Clear();
+    for (State::Slot slot : {State::kDefaults, State::kHooks, State::kEncodeHooks, State::kNames}) {
+      lua_newtable(L);
+      lua_setiuservalue(L, stateIdx, slot);
+    }
+    return 0;
+  }
+  Type* type = state.schema.FindMutable(luaL_checkstring(L, 1));
+  if (!type) return 0;
+  ForgetDefaults(L, stateIdx, type->name);
+  if (lua_isnoneornil(L, 2)) {
+    state.schema.Remove(type->name);
+    return 0;
+  }
+  const Field* f = lua_type(L, 2) == LUA_TNUMBER ? type->FindField(static_cast<int32_t>(lua_tointeger(L, 2)))
+                                                 : type->FindField(std::string_view(lua_tostring(L, 2)));
+  if (f) type->RemoveField(f);
   return 0;
 }
 
+// The reusable output bytes of a state (cleared).
+Bytes& Scratch(lua_State* L, int stateIdx) {
+  PushSlot(L, stateIdx, State::kScratch);
+  Bytes* bytes = static_cast<Bytes*>(luaL_testudata(L, -1, kBufferMeta));
+  lua_pop(L, 1);
+  if (!bytes) {
+    bytes = &NewBytes(L);
+    lua_setiuservalue(L, stateIdx, State::kScratch);
+  }
+  bytes->data.clear();
+  if (bytes->data.capacity() > (1u << 20)) std::string().swap(bytes->data);  // do not keep a huge one
+  return *bytes;
+}
+
 int LEncode(lua_State* L) {
-  const gp::Descriptor* d = CheckMessage(L, 1, "pb.encode");
-  luaL_checktype(L, 2, LUA_TTABLE);
-  std::string out;
-  Encode(L, StateOf(L), d, 2, out);
-  PushName(L, out);
+  lua_settop(L, 3);
+  State& s0 = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  const Type& type = CheckMessage(L, s0, 1);
+  luaL_checkany(L, 2);
+  Bytes* buffer = lua_isnoneornil(L, 3) ? nullptr : static_cast<Bytes*>(luaL_checkudata(L, 3, kBufferMeta));
+  // The state's scratch bytes serve unless an encode is already running.
+  Bytes& out = buffer ? *buffer : s0.busy > 0 ? NewBytes(L) : Scratch(L, stateIdx);
+  {
+    BusyScope busy(s0);
+    Encode(L, s0, stateIdx, type, 2, out.data, false);
+  }
+  if (buffer) {
+    lua_pushvalue(L, 3);
+  } else {
+    PushString(L, out.data);
+  }
   return 1;
 }
 
 int LDecode(lua_State* L) {
-  const gp::Descriptor* d = CheckMessage(L, 1, "pb.decode");
-  const std::string_view data = CheckData(L, 2);
-  if (lua_isnoneornil(L, 3)) {
-    lua_settop(L, 2);
+  lua_settop(L, 3);
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  const Type& type = CheckMessage(L, state, 1);
+  const std::string_view data = StableBytes(L, 2);
+  const bool fresh = lua_isnil(L, 3);
+  if (fresh) {
     lua_newtable(L);
+    lua_replace(L, 3);
   } else {
     luaL_checktype(L, 3, LUA_TTABLE);
-    lua_settop(L, 3);
   }
-  State& state = StateOf(L);
-  Decode(L, state, d, data, 3);
-  PushCache(L);
-  ApplyDefaults(L, state, d, 3, 4);
-  lua_settop(L, 3);
+  {
+    BusyScope busy(state);
+    Decode(L, state, stateIdx, type, data, 3, fresh);
+  }
+  lua_pushvalue(L, 3);
+  if (state.options.hooks) CallHook(L, state, stateIdx, State::kHooks, type);
   return 1;
 }
 
-// Iterator over a snapshot table of rows (upvalue 1), each row a sequence of results.
-int RowIterator(lua_State* L) {
-  const lua_Integer i = lua_tointeger(L, lua_upvalueindex(2)) + 1;
-  lua_pushinteger(L, i);
-  lua_replace(L, lua_upvalueindex(2));
-  if (lua_rawgeti(L, lua_upvalueindex(1), i) != LUA_TTABLE) return 0;
-  const int row = lua_gettop(L);
-  const int n = static_cast<int>(lua_tointeger(L, lua_upvalueindex(3)));
-  luaL_checkstack(L, 8, nullptr);
-  int count = 0;
-  for (int k = 1; k <= n; ++k) {
-    lua_rawgeti(L, row, k);
-    if (!lua_isnil(L, -1)) count = k;
+// pb.pack(type [, buffer], v1, ...): values by ascending field number.
+int LPack(lua_State* L) {
+  Bytes* buffer = static_cast<Bytes*>(luaL_testudata(L, 2, kBufferMeta));
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  const Type& type = CheckMessage(L, state, 1);
+  const int first = buffer ? 3 : 2;
+  lua_newtable(L);
+  const int values = lua_gettop(L);
+  for (size_t i = 0; i < type.byNumber.size() && first + static_cast<int>(i) < stateIdx; ++i) {
+    const Field& f = type.fields[type.byNumber[i]];
+    PushString(L, f.name);
+    lua_pushvalue(L, first + static_cast<int>(i));
+    lua_rawset(L, values);
   }
-  lua_settop(L, row + count);
-  return count;
-}
-
-// Takes `n` values on top as the next row of the table at `rows`.
-void AddRow(lua_State* L, int rows, int n, lua_Integer& next) {
-  lua_createtable(L, n, 0);
-  lua_insert(L, -n - 1);
-  for (int k = n; k >= 1; --k) lua_rawseti(L, -k - 1, k);
-  lua_rawseti(L, rows, ++next);
-}
-
-void PushIterator(lua_State* L, int rows, int width) {
-  lua_pushvalue(L, rows);
-  lua_pushinteger(L, 0);
-  lua_pushinteger(L, width);
-  lua_pushcclosure(L, &RowIterator, 3);
-}
-
-void AddTypes(lua_State* L, int rows, lua_Integer& next, const gp::Descriptor* d) {
-  if (!StateOf(L).IsCleared(d->full_name())) AddRow(L, rows, PushTypeInfo(L, d), next);
-  for (int i = 0; i < d->nested_type_count(); ++i) AddTypes(L, rows, next, d->nested_type(i));
-  for (int i = 0; i < d->enum_type_count(); ++i) {
-    if (!StateOf(L).IsCleared(d->enum_type(i)->full_name())) AddRow(L, rows, PushTypeInfo(L, d->enum_type(i)), next);
+  Bytes& out = buffer ? *buffer : NewBytes(L);
+  {
+    BusyScope busy(state);
+    Encode(L, state, stateIdx, type, values, out.data, true);
   }
+  if (buffer) {
+    lua_pushvalue(L, 2);
+  } else {
+    PushString(L, out.data);
+  }
+  return 1;
+}
+
+int LUnpack(lua_State* L) {
+  lua_settop(L, 2);
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  const Type& type = CheckMessage(L, state, 1);
+  const std::string_view data = StableBytes(L, 2);
+  lua_newtable(L);
+  const int table = lua_gettop(L);
+  {
+    BusyScope busy(state);
+    Decode(L, state, stateIdx, type, data, table, true);
+  }
+  const Options& o = state.options;
+  const bool filled = o.defaults == Options::Defaults::Use || o.defaults == Options::Defaults::Metatable ||
+                      (o.defaults == Options::Defaults::Auto && type.proto3);
+  luaL_checkstack(L, static_cast<int>(type.fields.size()) + 4, "too many fields to unpack");
+  for (size_t i = 0; i < type.byNumber.size(); ++i) {
+    const Field& f = type.fields[type.byNumber[i]];
+    PushString(L, f.name);
+    if (lua_gettable(L, table) != LUA_TNIL || !filled) continue;
+    const Type* sub = state.schema.Sub(f);
+    if (f.repeated) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+    } else if ((f.type == kMessage || f.type == kGroup) && sub) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      FillNew(L, state, stateIdx, *sub, lua_gettop(L));
+    }
+  }
+  return static_cast<int>(type.byNumber.size());
+}
+
+// Iterator over types: iter(nil, prev) gives the type after prev.
+int TypesNext(lua_State* L) {
+  State& state = PushCurrent(L);
+  const auto& order = state.schema.Order();
+  size_t next = 0;
+  if (!lua_isnoneornil(L, 2)) {
+    const Type* prev = state.schema.Find(luaL_checkstring(L, 2));
+    if (!prev) return 0;
+    size_t i = 0;
+    while (i < order.size() && order[i] != prev) ++i;
+    next = i + 1;
+  }
+  if (next >= order.size()) return 0;
+  return PushTypeInfo(L, *order[next]);
 }
 
 int LTypes(lua_State* L) {
-  lua_newtable(L);
-  const int rows = lua_gettop(L);
-  lua_Integer next = 0;
-  const State& state = StateOf(L);
-  for (const auto& [name, proto] : state.Files()) {
-    const gp::FileDescriptor* file = state.Pool().FindFileByName(name);
-    if (!file) continue;
-    for (int i = 0; i < file->message_type_count(); ++i) AddTypes(L, rows, next, file->message_type(i));
-    for (int i = 0; i < file->enum_type_count(); ++i) {
-      if (!state.IsCleared(file->enum_type(i)->full_name())) AddRow(L, rows, PushTypeInfo(L, file->enum_type(i)), next);
-    }
-  }
-  PushIterator(L, rows, 3);
-  return 1;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushcclosure(L, &TypesNext, 1);
+  lua_pushnil(L);
+  lua_pushnil(L);
+  return 3;
 }
 
 int LType(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  if (const gp::Descriptor* d = StateOf(L).FindMessage(name)) return PushTypeInfo(L, d);
-  if (const gp::EnumDescriptor* e = StateOf(L).FindEnum(name)) return PushTypeInfo(L, e);
-  return 0;
+  lua_settop(L, 1);
+  State& state = PushCurrent(L);
+  const Type* t = state.schema.Find(luaL_checkstring(L, 1));
+  return t ? PushTypeInfo(L, *t) : 0;
+}
+
+int PushMember(lua_State* L, const Type& t, size_t i) {
+  if (t.isEnum) {
+    PushString(L, t.values[i].name);
+    lua_pushinteger(L, t.values[i].number);
+    return 2;
+  }
+  return PushFieldInfo(L, t, t.fields[i]);
+}
+
+// Iterator over the fields (or values) of the type named in upvalue 2.
+int FieldsNext(lua_State* L) {
+  State& state = PushCurrent(L);
+  const Type* t = state.schema.Find(lua_tostring(L, lua_upvalueindex(2)));
+  const lua_Integer i = lua_tointeger(L, lua_upvalueindex(3));
+  if (!t || i >= static_cast<lua_Integer>(t->isEnum ? t->values.size() : t->fields.size())) return 0;
+  lua_pushinteger(L, i + 1);
+  lua_replace(L, lua_upvalueindex(3));
+  return PushMember(L, *t, static_cast<size_t>(i));
 }
 
 int LFields(lua_State* L) {
-  const gp::Descriptor* d = CheckMessage(L, 1, "pb.fields");
-  lua_newtable(L);
-  const int rows = lua_gettop(L);
-  lua_Integer next = 0;
-  for (int i = 0; i < d->field_count(); ++i) AddRow(L, rows, PushFieldInfo(L, StateOf(L), d->field(i)), next);
-  PushIterator(L, rows, 7);
+  lua_settop(L, 1);
+  State& state = PushCurrent(L);
+  CheckType(L, state, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushvalue(L, 1);
+  lua_pushinteger(L, 0);
+  lua_pushcclosure(L, &FieldsNext, 3);
   return 1;
 }
 
 int LField(lua_State* L) {
-  const gp::Descriptor* d = CheckMessage(L, 1, "pb.field");
-  const FD* f = lua_type(L, 2) == LUA_TNUMBER ? d->FindFieldByNumber(static_cast<int>(luaL_checkinteger(L, 2)))
-                                                : d->FindFieldByName(luaL_checkstring(L, 2));
-  return f ? PushFieldInfo(L, StateOf(L), f) : 0;
+  lua_settop(L, 2);
+  State& state = PushCurrent(L);
+  const Type& t = CheckType(L, state, 1);
+  luaL_checkany(L, 2);
+  if (t.isEnum) {
+    for (size_t i = 0; i < t.values.size(); ++i) {
+      const bool match = lua_type(L, 2) == LUA_TNUMBER ? t.values[i].number == lua_tointeger(L, 2)
+                                                       : t.values[i].name == luaL_checkstring(L, 2);
+      if (match) return PushMember(L, t, i);
+    }
+    return 0;
+  }
+  const Field* f = lua_type(L, 2) == LUA_TNUMBER ? t.FindField(static_cast<int32_t>(lua_tointeger(L, 2)))
+                                                 : t.FindField(std::string_view(luaL_checkstring(L, 2)));
+  return f ? PushFieldInfo(L, t, *f) : 0;
 }
 
 int LEnum(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  const gp::EnumDescriptor* e = StateOf(L).FindEnum(name);
-  if (!e) return luaL_error(L, "pb.enum: unknown enum type '%s'", name);
+  lua_settop(L, 2);
+  State& state = PushCurrent(L);
+  const Type& t = CheckType(L, state, 1);
   if (lua_type(L, 2) == LUA_TNUMBER) {
-    const gp::EnumValueDescriptor* v = e->FindValueByNumber(static_cast<int>(luaL_checkinteger(L, 2)));
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    const EnumValue* v = n >= INT32_MIN && n <= INT32_MAX ? t.FindValue(static_cast<int32_t>(n)) : nullptr;
     if (!v) return 0;
-    PushName(L, v->name());
+    PushString(L, v->name);
     return 1;
   }
-  const gp::EnumValueDescriptor* v = e->FindValueByName(luaL_checkstring(L, 2));
+  const EnumValue* v = t.FindValue(std::string_view(luaL_checkstring(L, 2)));
   if (!v) return 0;
-  lua_pushinteger(L, v->number());
+  PushInteger(L, state, v->number, false);
   return 1;
 }
 
-// pb.defaults(type) -> its defaults table (cached, used by the metatable
-// option); pb.defaults(type, t) makes t that table; pb.defaults(type, nil)
-// drops the cached one.
 int LDefaults(lua_State* L) {
-  const gp::Descriptor* d = CheckMessage(L, 1, "pb.defaults");
-  State& state = StateOf(L);
-  PushCache(L);
-  const int cache = lua_gettop(L);
-  if (lua_gettop(L) >= 3 && !lua_isnone(L, 2)) {
-    PushName(L, d->full_name());
-    if (lua_isnil(L, 2)) {
-      lua_pushnil(L);
-      lua_rawset(L, cache);
-      return 0;
+  const bool replace = !lua_isnone(L, 2);
+  lua_settop(L, 2);
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  const char* name = luaL_checkstring(L, 1);
+  if (std::strcmp(name, "*map") == 0 || std::strcmp(name, "*array") == 0 || std::strcmp(name, "*arr") == 0) {
+    const char* kind = name[1] == 'm' ? "*map" : "*array";
+    PushSlot(L, stateIdx, State::kMetatables);
+    const int metas = lua_gettop(L);
+    lua_getfield(L, metas, kind);  // the old one
+    if (!replace) {
+      if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, metas, kind);
+      }
+      return 1;
     }
-    luaL_checktype(L, 2, LUA_TTABLE);
-    FillDefaults(L, state, d, 2, true);
+    if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
     lua_pushvalue(L, 2);
-    lua_rawset(L, cache);
-    lua_pushvalue(L, 2);
+    lua_setfield(L, metas, kind);
     return 1;
   }
-  PushDefaultsTable(L, state, d, cache);
+  const Type* t = state.schema.Find(name);
+  if (!t || t->isEnum) return luaL_error(L, "type not found");
+  if (!replace) {
+    PushDefaultsTable(L, state, stateIdx, *t);
+    return 1;
+  }
+  if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
+  PushSlot(L, stateIdx, State::kDefaults);
+  const int cache = lua_gettop(L);
+  PushString(L, t->name);
+  lua_rawget(L, cache);  // the old one
+  PushString(L, t->name);
+  lua_pushvalue(L, 2);
+  lua_rawset(L, cache);
   return 1;
 }
+
+int SetHook(lua_State* L, State::Slot slot) {
+  const bool store = !lua_isnone(L, 2);
+  lua_settop(L, 2);
+  State& state = PushCurrent(L);
+  const int stateIdx = lua_gettop(L);
+  const Type& t = CheckType(L, state, 1);
+  PushSlot(L, stateIdx, slot);
+  const int hooks = lua_gettop(L);
+  PushString(L, t.name);
+  lua_rawget(L, hooks);  // the stored one
+  if (store) {
+    if (!lua_isnil(L, 2) && !lua_isfunction(L, 2)) return luaL_error(L, "function expected");
+    PushString(L, t.name);
+    lua_pushvalue(L, 2);
+    lua_rawset(L, hooks);
+  }
+  return 1;
+}
+
+int LHook(lua_State* L) { return SetHook(L, State::kHooks); }
+int LEncodeHook(lua_State* L) { return SetHook(L, State::kEncodeHooks); }
 
 int LOption(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  Options& o = StateOf(L).options;
+  State& state = PushCurrent(L);
+  Options& o = state.options;
   using I = Options::Int64;
   using D = Options::Defaults;
   const struct {
@@ -273,6 +453,10 @@ int LOption(lua_State* L) {
       {"decode_default_message", [](Options& x) { x.decodeDefaultMessage = true; }},
       {"no_encode_order", [](Options& x) { x.encodeOrder = false; }},
       {"encode_order", [](Options& x) { x.encodeOrder = true; }},
+      {"disable_hooks", [](Options& x) { x.hooks = false; }},
+      {"enable_hooks", [](Options& x) { x.hooks = true; }},
+      {"disable_enchooks", [](Options& x) { x.encodeHooks = false; }},
+      {"enable_enchooks", [](Options& x) { x.encodeHooks = true; }},
   };
   for (const auto& entry : table) {
     if (std::strcmp(entry.name, name) == 0) {
@@ -280,47 +464,106 @@ int LOption(lua_State* L) {
       return 0;
     }
   }
-  return luaL_error(L, "pb.option: unknown option '%s'", name);
+  return luaL_error(L, "invalid option '%s'", name);
 }
 
-int LToHex(lua_State* L) {
-  size_t len = 0;
-  const auto* s = reinterpret_cast<const unsigned char*>(luaL_checklstring(L, 1, &len));
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(len * 3);
-  for (size_t i = 0; i < len; ++i) {
-    if (i) out.push_back(' ');
-    out.push_back(kDigits[s[i] >> 4]);
-    out.push_back(kDigits[s[i] & 15]);
+int LTypeFmt(lua_State* L) {
+  static const struct {
+    const char* name;
+    const char* letter;
+  } kPairs[] = {{"bool", "b"},    {"float", "f"},   {"double", "F"},   {"int32", "i"},    {"uint32", "u"},
+                {"sint32", "j"},  {"fixed32", "x"}, {"sfixed32", "y"}, {"int64", "I"},    {"uint64", "U"},
+                {"sint64", "J"},  {"fixed64", "X"}, {"sfixed64", "Y"}, {"string", "t"},   {"message", "S"},
+                {"enum", "v"},    {"varint", "v"},  {"64bit", "q"},    {"bytes", "s"},    {"32bit", "d"},
+                {"group", "g"}};
+  const char* x = luaL_checkstring(L, 1);
+  if (std::strlen(x) == 1) {
+    for (const auto& p : kPairs) {
+      if (std::strcmp(p.letter, x) == 0 && std::strcmp(p.name, "enum") != 0) {
+        lua_pushstring(L, p.name);
+        return 1;
+      }
+    }
   }
-  PushName(L, out);
+  for (const auto& p : kPairs) {
+    if (std::strcmp(p.name, x) == 0) {
+      lua_pushstring(L, p.letter);
+      return 1;
+    }
+  }
+  State& state = PushCurrent(L);
+  const Type* t = state.schema.Find(x);
+  lua_pushstring(L, t && !t->isEnum ? "message" : "!");
   return 1;
 }
 
-int StateGc(lua_State* L) {
-  static_cast<State*>(lua_touserdata(L, 1))->~State();
-  return 0;
+int LState(lua_State* L) { return SwapState(L); }
+
+// pb.unsafe: the same functions over a raw pointer and a length.
+void ReplaceWithBytes(lua_State* L, int ptrArg) {
+  const char* p = static_cast<const char*>(lua_touserdata(L, ptrArg));
+  if (!lua_islightuserdata(L, ptrArg)) luaL_typeerror(L, ptrArg, "lightuserdata");
+  const lua_Integer len = luaL_checkinteger(L, ptrArg + 1);
+  luaL_argcheck(L, len >= 0 && (p != nullptr || len == 0), ptrArg + 1, "invalid length");
+  lua_pushlstring(L, p ? p : "", static_cast<size_t>(len));
+  lua_replace(L, ptrArg);
+  lua_remove(L, ptrArg + 1);
+}
+
+int LUnsafeLoad(lua_State* L) {
+  ReplaceWithBytes(L, 1);
+  return LLoad(L);
+}
+
+int LUnsafeDecode(lua_State* L) {
+  ReplaceWithBytes(L, 2);
+  return LDecode(L);
+}
+
+int LUnsafeSlice(lua_State* L) {
+  ReplaceWithBytes(L, 1);
+  lua_settop(L, 1);
+  lua_getfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  if (lua_getfield(L, -1, "pb.slice") != LUA_TTABLE) return luaL_error(L, "module 'pb.slice' not loaded");
+  lua_getfield(L, -1, "new");
+  lua_pushvalue(L, 1);
+  lua_call(L, 1, 1);
+  return 1;
 }
 
 }  // namespace
+
+void PushContext(lua_State* L) {
+  if (lua_getfield(L, LUA_REGISTRYINDEX, "luaprotobuf.context") == LUA_TTABLE) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, "luaprotobuf.context");
+}
+
 }  // namespace lua::pb
 
 extern "C" int luaopen_pb(lua_State* L) {
   using namespace lua::pb;
   static const luaL_Reg functions[] = {
-      {"load", LLoad},     {"clear", LClear},   {"encode", LEncode},     {"decode", LDecode}, {"types", LTypes},
-      {"type", LType},     {"fields", LFields}, {"field", LField},       {"enum", LEnum},     {"defaults", LDefaults},
-      {"option", LOption}, {"tohex", LToHex},   {nullptr, nullptr}};
+      {"load", LLoad},         {"loadfile", LLoadFile},       {"clear", LClear},     {"encode", LEncode},
+      {"decode", LDecode},     {"pack", LPack},               {"unpack", LUnpack},   {"types", LTypes},
+      {"type", LType},         {"fields", LFields},           {"field", LField},     {"enum", LEnum},
+      {"defaults", LDefaults}, {"hook", LHook},               {"encode_hook", LEncodeHook},
+      {"option", LOption},     {"typefmt", LTypeFmt},         {"state", LState},     {nullptr, nullptr}};
   lua_newtable(L);
-  void* mem = lua_newuserdatauv(L, sizeof(State), 1);
-  new (mem) State();
-  lua_createtable(L, 0, 1);
-  lua_pushcfunction(L, &StateGc);
-  lua_setfield(L, -2, "__gc");
-  lua_setmetatable(L, -2);
+  PushContext(L);
+  luaL_setfuncs(L, functions, 1);
+  AddByteFunctions(L);  // tohex, fromhex, result
+  return 1;
+}
+
+extern "C" int luaopen_pb_unsafe(lua_State* L) {
+  using namespace lua::pb;
+  static const luaL_Reg functions[] = {
+      {"load", LUnsafeLoad}, {"decode", LUnsafeDecode}, {"slice", LUnsafeSlice}, {nullptr, nullptr}};
   lua_newtable(L);
-  lua_setiuservalue(L, -2, 1);
+  PushContext(L);
   luaL_setfuncs(L, functions, 1);
   return 1;
 }

@@ -1,167 +1,224 @@
-// Loading schemas into a descriptor pool.
+// The module state and the conversions every part of the module shares.
 #include "lua/modules/protobuf/pb_state.h"
 
-#include <functional>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <new>
 
 namespace lua::pb {
 namespace {
 
-namespace gp = google::protobuf;
+constexpr const char* kStateMeta = "pb.State";
 
-class Collector : public gp::DescriptorPool::ErrorCollector {
- public:
-  void AddError(const std::string& filename, const std::string& element, const gp::Message*, ErrorLocation,
-                const std::string& message) override {
-    if (text.empty()) text = filename + ": " + element + ": " + message;
-  }
-  std::string text;
-};
-
-bool ReadVarint(const unsigned char*& p, const unsigned char* end, uint64_t& out) {
-  out = 0;
-  for (int shift = 0; shift < 64 && p < end; shift += 7) {
-    const unsigned char b = *p++;
-    out |= static_cast<uint64_t>(b & 0x7f) << shift;
-    if (!(b & 0x80)) return true;
-  }
-  return false;
+int StateGc(lua_State* L) {
+  static_cast<State*>(luaL_checkudata(L, 1, kStateMeta))->~State();
+  return 0;
 }
 
-void ForEachType(const gp::Descriptor* d, const std::function<void(const std::string&)>& fn) {
-  fn(d->full_name());
-  for (int i = 0; i < d->nested_type_count(); ++i) ForEachType(d->nested_type(i), fn);
-  for (int i = 0; i < d->enum_type_count(); ++i) fn(d->enum_type(i)->full_name());
+int StateSetDefault(lua_State* L);
+
+void PushStateMeta(lua_State* L) {
+  if (luaL_newmetatable(L, kStateMeta)) {
+    lua_pushcfunction(L, &StateGc);
+    lua_setfield(L, -2, "__gc");
+    lua_createtable(L, 0, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushcclosure(L, &StateSetDefault, 1);
+    lua_setfield(L, -2, "setdefault");
+    lua_setfield(L, -2, "__index");
+  }
 }
 
 }  // namespace
 
-State::State() : m_Pool(std::make_unique<gp::DescriptorPool>()) {}
-
-bool State::Load(std::string_view data, size_t& failOffset, std::string& error) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(data.data());
-  const auto* end = begin + data.size();
-  const auto* p = begin;
-  std::map<std::string, gp::FileDescriptorProto> merged = m_Files;
-  std::map<std::string, size_t> offsets;
-  while (p < end) {
-    const size_t entry = static_cast<size_t>(p - begin);
-    uint64_t tag = 0;
-    uint64_t len = 0;
-    failOffset = entry;
-    if (!ReadVarint(p, end, tag)) {
-      error = "truncated tag";
-      return false;
-    }
-    const unsigned wire = static_cast<unsigned>(tag & 7);
-    if (wire == 2) {
-      if (!ReadVarint(p, end, len) || len > static_cast<uint64_t>(end - p)) {
-        error = "truncated length-delimited field";
-        return false;
-      }
-      if ((tag >> 3) == 1) {
-        gp::FileDescriptorProto file;
-        if (!file.ParseFromArray(p, static_cast<int>(len))) {
-          error = "invalid FileDescriptorProto";
-          return false;
-        }
-        offsets[file.name()] = entry;
-        merged[file.name()] = std::move(file);
-      }
-      p += len;
-    } else if (wire == 0) {
-      if (!ReadVarint(p, end, len)) {
-        error = "truncated varint";
-        return false;
-      }
-    } else if (wire == 1 || wire == 5) {
-      const size_t n = wire == 1 ? 8 : 4;
-      if (static_cast<size_t>(end - p) < n) {
-        error = "truncated fixed-size field";
-        return false;
-      }
-      p += n;
-    } else {
-      error = "unexpected wire type " + std::to_string(wire);
-      return false;
-    }
+// The module's own upvalue 1 is a table whose [1] is the current state.
+State& PushCurrent(lua_State* L) {
+  if (lua_rawgeti(L, lua_upvalueindex(1), 1) == LUA_TUSERDATA) {
+    return *static_cast<State*>(lua_touserdata(L, -1));
   }
+  lua_pop(L, 1);
+  void* mem = lua_newuserdatauv(L, sizeof(State), State::kSlots);
+  auto* state = new (mem) State();
+  PushStateMeta(L);
+  lua_setmetatable(L, -2);
+  for (int slot = 1; slot <= State::kSlots; ++slot) {
+    lua_newtable(L);
+    lua_setiuservalue(L, -2, slot);
+  }
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, lua_upvalueindex(1), 1);
+  return *state;
+}
 
-  // Build a fresh pool from every file, imports first, so a reloaded file
-  // replaces its old version.
-  auto pool = std::make_unique<gp::DescriptorPool>();
-  std::set<std::string> done;
-  std::set<std::string> visiting;
-  std::string failedFile;
-  std::function<bool(const std::string&)> build = [&](const std::string& name) -> bool {
-    if (done.count(name)) return true;
-    auto it = merged.find(name);
-    if (it == merged.end()) {
-      error = "missing import '" + name + "'";
-      return false;
+namespace {
+
+// s:setdefault() makes s current and returns the previous state.
+int StateSetDefault(lua_State* L) {
+  luaL_checkudata(L, 1, kStateMeta);
+  if (lua_rawgeti(L, lua_upvalueindex(1), 1) != LUA_TUSERDATA) {
+    lua_pop(L, 1);
+    lua_pushnil(L);
+  }
+  lua_pushvalue(L, 1);
+  lua_rawseti(L, lua_upvalueindex(1), 1);
+  return 1;
+}
+
+}  // namespace
+
+int SwapState(lua_State* L) {
+  if (lua_isnone(L, 1)) {
+    PushCurrent(L);
+    return 1;
+  }
+  if (!lua_isnil(L, 1)) luaL_checkudata(L, 1, kStateMeta);
+  if (lua_rawgeti(L, lua_upvalueindex(1), 1) != LUA_TUSERDATA) {
+    lua_pop(L, 1);
+    lua_pushnil(L);
+  }
+  lua_pushvalue(L, 1);
+  lua_rawseti(L, lua_upvalueindex(1), 1);
+  return 1;
+}
+
+void PushSlot(lua_State* L, int idx, State::Slot slot) { lua_getiuservalue(L, idx, slot); }
+
+void CheckIdle(lua_State* L, const State& state) {
+  if (state.busy > 0) luaL_error(L, "cannot change loaded types while an encode or decode runs");
+}
+
+void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {
+  if (field.nameId == 0) field.nameId = state.schema.NextNameId();
+  if (lua_rawgeti(L, namesIdx, field.nameId) == LUA_TSTRING) return;
+  lua_pop(L, 1);
+  lua_pushlstring(L, field.name.data(), field.name.size());
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, namesIdx, field.nameId);
+}
+
+void CallHook(lua_State* L, State& state, int stateIdx, State::Slot slot, const Type& type) {
+  PushSlot(L, stateIdx, slot);
+  lua_pushlstring(L, type.name.data(), type.name.size());
+  if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+    lua_pop(L, 2);
+    return;
+  }
+  lua_remove(L, -2);
+  lua_pushvalue(L, -2);
+  ++state.busy;
+  const int status = lua_pcall(L, 1, 1, 0);
+  --state.busy;
+  if (status != LUA_OK) lua_error(L);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+  } else {
+    lua_replace(L, -2);
+  }
+}
+
+std::string_view CheckBytes(lua_State* L, int idx) {
+  if (lua_type(L, idx) == LUA_TSTRING) {
+    size_t len = 0;
+    const char* s = lua_tolstring(L, idx, &len);
+    return {s, len};
+  }
+  if (auto* b = static_cast<Bytes*>(luaL_testudata(L, idx, kBufferMeta))) return b->data;
+  if (auto* s = static_cast<Slice*>(luaL_testudata(L, idx, kSliceMeta))) {
+    if (s->levels.empty()) return {};
+    const Slice::Level& top = s->Top();
+    return {s->data + top.pos, top.end - top.pos};
+  }
+  luaL_typeerror(L, idx, "string/buffer/slice");
+  return {};
+}
+
+bool ToInteger(lua_State* L, int idx, uint64_t& out) {
+  if (lua_type(L, idx) == LUA_TNUMBER) {
+    if (lua_isinteger(L, idx)) {
+      out = static_cast<uint64_t>(lua_tointeger(L, idx));
+      return true;
     }
-    if (!visiting.insert(name).second) {
-      error = "import cycle through '" + name + "'";
-      failedFile = name;
-      return false;
-    }
-    for (const std::string& dep : it->second.dependency()) {
-      if (!build(dep)) {
-        if (failedFile.empty()) failedFile = name;
-        return false;
-      }
-    }
-    Collector collector;
-    if (!pool->BuildFileCollectingErrors(it->second, &collector)) {
-      error = collector.text;
-      failedFile = name;
-      return false;
-    }
-    done.insert(name);
+    const double d = lua_tonumber(L, idx);
+    if (std::floor(d) != d || !(d >= -9223372036854775808.0 && d < 18446744073709551616.0)) return false;
+    out = d < 0 ? static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
     return true;
-  };
-  for (const auto& [name, file] : merged) {
-    if (!build(name)) {
-      auto off = offsets.find(failedFile);
-      failOffset = off == offsets.end() ? 0 : off->second;
+  }
+  if (lua_type(L, idx) != LUA_TSTRING) return false;
+  size_t len = 0;
+  const char* s = lua_tolstring(L, idx, &len);
+  const char* end = s + len;
+  bool negative = false;
+  for (; s < end && (*s == '#' || *s == '+' || *s == '-'); ++s) {
+    if (*s == '-') negative = !negative;
+  }
+  int base = 10;
+  if (end - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s += 2;
+  }
+  if (s == end) return false;
+  uint64_t v = 0;
+  for (; s < end; ++s) {
+    int digit;
+    if (*s >= '0' && *s <= '9') {
+      digit = *s - '0';
+    } else if (base == 16 && *s >= 'a' && *s <= 'f') {
+      digit = *s - 'a' + 10;
+    } else if (base == 16 && *s >= 'A' && *s <= 'F') {
+      digit = *s - 'A' + 10;
+    } else {
       return false;
     }
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
   }
-  m_Files = std::move(merged);
-  m_Pool = std::move(pool);
-  for (const auto& [name, offset] : offsets) {
-    const gp::FileDescriptor* file = m_Pool->FindFileByName(name);
-    for (int i = 0; file && i < file->message_type_count(); ++i) {
-      ForEachType(file->message_type(i), [this](const std::string& n) { m_Cleared.erase(n); });
-    }
-    for (int i = 0; file && i < file->enum_type_count(); ++i) m_Cleared.erase(file->enum_type(i)->full_name());
-  }
-  failOffset = data.size();
+  out = negative ? 0 - v : v;
   return true;
 }
 
-void State::Clear() {
-  m_Files.clear();
-  m_Cleared.clear();
-  m_Pool = std::make_unique<gp::DescriptorPool>();
+void PushInteger(lua_State* L, const State& state, int64_t v, bool isUnsigned) {
+  const bool small = isUnsigned ? static_cast<uint64_t>(v) <= 0xffffffffULL : v >= -2147483648LL && v <= 0xffffffffLL;
+  if (state.options.int64 == Options::Int64::Number || small) {
+    lua_pushinteger(L, static_cast<lua_Integer>(v));
+    return;
+  }
+  const bool negative = !isUnsigned && v < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char buf[32];
+  if (state.options.int64 == Options::Int64::String) {
+    std::snprintf(buf, sizeof buf, "#%s%" PRIu64, negative ? "-" : "", magnitude);
+  } else {
+    std::snprintf(buf, sizeof buf, "#%s0x%" PRIX64, negative ? "-" : "", magnitude);
+  }
+  lua_pushstring(L, buf);
 }
 
-void State::Clear(std::string_view name) { m_Cleared.insert(std::string(StripDot(name))); }
-
-std::string_view StripDot(std::string_view name) {
-  if (!name.empty() && name.front() == '.') name.remove_prefix(1);
-  return name;
+void PushEnum(lua_State* L, const State& state, const Type* type, int64_t number) {
+  const EnumValue* v = type && number >= INT32_MIN && number <= INT32_MAX ? type->FindValue(static_cast<int32_t>(number))
+                                                                          : nullptr;
+  if (v && !state.options.enumAsValue) {
+    lua_pushlstring(L, v->name.data(), v->name.size());
+  } else {
+    PushInteger(L, state, number, v == nullptr);  // a number without a name reads as unsigned
+  }
 }
 
-const gp::Descriptor* State::FindMessage(std::string_view name) const {
-  const std::string full(StripDot(name));
-  if (m_Cleared.count(full)) return nullptr;
-  return m_Pool->FindMessageTypeByName(full);
+void MarkContainer(lua_State* L, int stateIdx, const char* kind) {
+  PushSlot(L, stateIdx, State::kMetatables);
+  if (lua_getfield(L, -1, kind) == LUA_TTABLE) {
+    lua_setmetatable(L, -3);
+  } else {
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
 }
 
-const gp::EnumDescriptor* State::FindEnum(std::string_view name) const {
-  const std::string full(StripDot(name));
-  if (m_Cleared.count(full)) return nullptr;
-  return m_Pool->FindEnumTypeByName(full);
+Bytes& NewBytes(lua_State* L) {
+  void* mem = lua_newuserdatauv(L, sizeof(Bytes), 0);
+  auto* bytes = new (mem) Bytes();
+  PushBufferMeta(L);
+  lua_setmetatable(L, -2);
+  return *bytes;
 }
 
 }  // namespace lua::pb

@@ -1,20 +1,19 @@
-// Internals of the "luaprotobuf" module: loaded schemas and options.
+// Internals of the "luaprotobuf" module: a state (loaded types, options,
+// defaults and hooks) and the codec entry points.
 #pragma once
 
 #include <lua.hpp>
 
-#include <map>
-#include <memory>
-#include <set>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/descriptor.pb.h>
+#include "lua/modules/protobuf/pb_schema.h"
 
 namespace lua::pb {
 
-// Deepest message nesting accepted either way.
+// Deepest message nesting accepted either way: every level is a C++ frame.
 inline constexpr int kMaxDepth = 100;
 
 struct Options {
@@ -27,54 +26,119 @@ struct Options {
   bool decodeDefaultArray = false;
   bool decodeDefaultMessage = false;
   bool encodeOrder = false;
+  bool hooks = false;
+  bool encodeHooks = false;
 };
 
-// Everything loaded into one Lua state. Lives in a userdata (upvalue 1 of
-// every module function); its user value is the table of cached defaults.
-class State {
- public:
-  State();
-
-  // Adds the files of a FileDescriptorSet; on failure nothing changes and
-  // `failOffset` is where the offending entry starts.
-  bool Load(std::string_view data, size_t& failOffset, std::string& error);
-  // Forgets every type.
-  void Clear();
-  // Forgets one type (by full name, with or without the leading dot).
-  void Clear(std::string_view name);
-
-  const google::protobuf::Descriptor* FindMessage(std::string_view name) const;
-  const google::protobuf::EnumDescriptor* FindEnum(std::string_view name) const;
-  const google::protobuf::DescriptorPool& Pool() const { return *m_Pool; }
-  const std::map<std::string, google::protobuf::FileDescriptorProto>& Files() const { return m_Files; }
-  bool IsCleared(const std::string& fullName) const { return m_Cleared.count(fullName) != 0; }
-
+// A `pb.State` userdata. Its user values hold the Lua side of the state.
+struct State {
+  enum Slot { kDefaults = 1, kHooks, kEncodeHooks, kMetatables, kScratch, kNames, kSlots = kNames };
+  Schema schema;
   Options options;
+  int busy = 0;  // encodes and decodes running (hooks may call back into the module)
+};
+
+// Pushes the table every function of the module and its submodules keeps
+// as upvalue 1 (its [1] is the current state); one per Lua state.
+void PushContext(lua_State* L);
+// Adds tohex, fromhex and result to the table on top (upvalue: the context).
+void AddByteFunctions(lua_State* L);
+// An integer argument (see ToInteger); raises "number/string expected" or
+// "integer format error".
+uint64_t CheckInteger(lua_State* L, int arg);
+// 1-based inclusive range i..j (negative from the end) of `len` bytes as
+// 0-based [begin, end).
+void CheckRange(lua_State* L, int iArg, size_t len, size_t& begin, size_t& end);
+
+// Marks a state busy while an encode or decode runs: its types may not
+// change (a hook or a finalizer could try) and its scratch bytes are taken.
+// Lua errors are C++ exceptions in this build, so the scope always ends.
+class BusyScope {
+ public:
+  explicit BusyScope(State& state) : m_State(state) { ++m_State.busy; }
+  ~BusyScope() { --m_State.busy; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  std::map<std::string, google::protobuf::FileDescriptorProto> m_Files;
-  std::unique_ptr<google::protobuf::DescriptorPool> m_Pool;
-  std::set<std::string> m_Cleared;
+  State& m_State;
 };
 
-// The module state from upvalue 1.
-State& StateOf(lua_State* L);
+// Pushes the current state userdata (made when there is none) and returns it.
+State& PushCurrent(lua_State* L);
+// pb.state([s]): see the module documentation.
+int SwapState(lua_State* L);
+// Pushes user value `slot` of the state userdata at `idx`.
+void PushSlot(lua_State* L, int idx, State::Slot slot);
+// Pushes a field's name from the state's table of name strings at
+// `namesIdx` (made once per field: cheaper than making it again each time).
+void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field);
+// Runs the hook stored in `slot` for `type` on the value on top, which a
+// non-nil result replaces.
+void CallHook(lua_State* L, State& state, int stateIdx, State::Slot slot, const Type& type);
+// Raises when types may not change now (an encode or decode is running).
+void CheckIdle(lua_State* L, const State& state);
 
-// A type name as scripts write it (".pkg.Msg" or "pkg.Msg") as a full name.
-std::string_view StripDot(std::string_view name);
+// The bytes of a string, pb.Buffer or pb.Slice argument (the view left of a
+// slice); raises for anything else.
+std::string_view CheckBytes(lua_State* L, int idx);
+// An integer argument or value: integers, integral floats, and strings of
+// '#', '+', '-' signs (each '-' negates) then decimal or 0x digits.
+bool ToInteger(lua_State* L, int idx, uint64_t& out);
+// Pushes an integer read from the wire, as the int64 option asks.
+void PushInteger(lua_State* L, const State& state, int64_t v, bool isUnsigned);
 
-// Decodes `data` as `type` into the table at `table` (merging).
-void Decode(lua_State* L, State& state, const google::protobuf::Descriptor* type, std::string_view data, int table);
-// Applies the default-value options to the decoded table at `table`;
-// `cache` is the stack index of the table of cached defaults tables.
-void ApplyDefaults(lua_State* L, State& state, const google::protobuf::Descriptor* type, int table, int cache);
-// Pushes the (cached) table of default values of `type`.
-void PushDefaultsTable(lua_State* L, State& state, const google::protobuf::Descriptor* type, int cache);
-// Fills `table` with the default values of `type`'s singular scalar fields.
-void FillDefaults(lua_State* L, const State& state, const google::protobuf::Descriptor* type, int table, bool all);
-// Encodes the table at `table` as `type`, appending to `out`.
-void Encode(lua_State* L, State& state, const google::protobuf::Descriptor* type, int table, std::string& out);
-// Pushes the default value of a singular field (nil for messages).
-void PushDefault(lua_State* L, const State& state, const google::protobuf::FieldDescriptor* field);
+// A pb.Buffer: a growable byte string in a userdata (also the output of
+// encode, so a Lua error cannot leak it).
+struct Bytes {
+  std::string data;
+};
+inline constexpr const char* kBufferMeta = "pb.Buffer";
+Bytes& NewBytes(lua_State* L);
+// Pushes the pb.Buffer metatable, made on first use.
+void PushBufferMeta(lua_State* L);
+
+// A pb.Slice: a view of bytes kept alive by its user value, with a stack of
+// entered levels (0-based offsets into the bytes).
+struct Slice {
+  struct Level {
+    size_t pos;
+    size_t start;
+    size_t end;
+  };
+  const char* data = nullptr;
+  std::vector<Level> levels;
+  Level& Top() { return levels.back(); }
+};
+inline constexpr const char* kSliceMeta = "pb.Slice";
+void PushSliceMeta(lua_State* L);
+
+// Decodes `data` as `type` into the table at `table`; `fillTop` gives that
+// table defaults too (not done for a table the script passed in). Nested
+// tables always get them.
+void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::string_view data, int table,
+            bool fillTop);
+// Encodes the value at `value` as `type`, appending to `out`. `pack`: the
+// table holds pack's values (written by number, no hook at its level).
+void Encode(lua_State* L, State& state, int stateIdx, const Type& type, int value, std::string& out, bool pack);
+
+// Applies the default-value options to a new message table of `type`.
+void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table);
+// Pushes the (cached) defaults table of a message type.
+void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& type);
+// Pushes a field's default value: explicit proto2 defaults and proto3
+// zeros; false when there is none.
+bool PushDefault(lua_State* L, const State& state, const Type& owner, const Field& field);
+// Pushes the zero value of a scalar field's type.
+void PushZero(lua_State* L, const State& state, const Field& field);
+// Pushes the value of an enum number (its name, or the number).
+void PushEnum(lua_State* L, const State& state, const Type* type, int64_t number);
+// Sets `metatable` ("*map" / "*array") on the new table on top, if on.
+void MarkContainer(lua_State* L, int stateIdx, const char* kind);
+
+// Wire types and their names in messages.
+enum Wire : unsigned { kVarint = 0, kFixed64Wire = 1, kLen = 2, kStartGroup = 3, kEndGroup = 4, kFixed32Wire = 5 };
+const char* WireName(unsigned wire);
+unsigned WireOf(int type);
 
 }  // namespace lua::pb

@@ -1,8 +1,10 @@
 // JSON text to Lua values, straight onto the Lua stack through RapidJSON's
-// SAX reader (iterative parsing: no recursion on deep input).
+// SAX reader (iterative parsing: no recursion on deep input), and the same
+// reading rules for Documents.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,45 @@
 
 namespace lua::json {
 namespace {
+
+// A number as text: true with `i` set for an integer literal that fits in
+// int64, else false with `d` set (`1e2` stays a float).
+bool ParseNumber(const char* s, size_t len, int64_t& i, double& d) {
+  // Short integer literals (the common case) directly: 18 digits always fit.
+  const bool negative = len > 0 && s[0] == '-';
+  const size_t digits = len - (negative ? 1 : 0);
+  if (digits > 0 && digits <= 18) {
+    int64_t v = 0;
+    size_t k = negative ? 1 : 0;
+    for (; k < len && s[k] >= '0' && s[k] <= '9'; ++k) v = v * 10 + (s[k] - '0');
+    if (k == len) {
+      i = negative ? -v : v;
+      return true;
+    }
+  }
+  char small[64];
+  std::string large;
+  const char* text = small;
+  if (len < sizeof small) {
+    std::memcpy(small, s, len);
+    small[len] = '\0';
+  } else {
+    large.assign(s, len);
+    text = large.c_str();
+  }
+  if (std::memchr(s, '.', len) == nullptr && std::memchr(s, 'e', len) == nullptr &&
+      std::memchr(s, 'E', len) == nullptr) {
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno == 0 && *end == '\0') {
+      i = v;
+      return true;
+    }
+  }
+  d = std::strtod(text, nullptr);
+  return false;
+}
 
 class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHandler> {
  public:
@@ -38,10 +79,6 @@ class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHan
     return Integer(static_cast<lua_Integer>(u));
   }
   bool Double(double d) {
-    // Integral values that fit become integers.
-    if (std::isfinite(d) && std::floor(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-      return Integer(static_cast<lua_Integer>(d));
-    }
     lua_pushnumber(m_L, d);
     return Add();
   }
@@ -49,14 +86,9 @@ class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHan
   // reads out of bounds on some long inputs): integers that fit stay
   // integers, everything else goes through strtod.
   bool RawNumber(const char* s, rapidjson::SizeType len, bool) {
-    const std::string text(s, len);
-    if (text.find_first_of(".eE") == std::string::npos) {
-      errno = 0;
-      char* end = nullptr;
-      const long long v = std::strtoll(text.c_str(), &end, 10);
-      if (errno == 0 && *end == '\0') return Integer(static_cast<lua_Integer>(v));
-    }
-    return Double(std::strtod(text.c_str(), nullptr));
+    int64_t i = 0;
+    double d = 0;
+    return ParseNumber(s, len, i, d) ? Integer(i) : Double(d);
   }
   bool String(const char* s, rapidjson::SizeType len, bool) {
     lua_pushlstring(m_L, s, len);
@@ -79,7 +111,7 @@ class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHan
     return Add();
   }
   bool Open(int meta, lua_Integer firstIndex) {
-    if (static_cast<int>(m_Next.size()) >= kMaxDepth) {
+    if (static_cast<int>(m_Next.size()) >= kMaxDecodeDepth) {
       m_TooDeep = true;
       return false;
     }
@@ -111,7 +143,74 @@ class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHan
   bool m_TooDeep = false;
 };
 
+// Feeds a Document, converting numbers given as text and bounding the depth.
+class DocumentFeeder {
+ public:
+  explicit DocumentFeeder(rapidjson::Document& doc) : m_Doc(doc) {}
+  bool Null() { return m_Doc.Null(); }
+  bool Bool(bool b) { return m_Doc.Bool(b); }
+  bool Int(int i) { return m_Doc.Int(i); }
+  bool Uint(unsigned u) { return m_Doc.Uint(u); }
+  bool Int64(int64_t i) { return m_Doc.Int64(i); }
+  bool Uint64(uint64_t u) { return m_Doc.Uint64(u); }
+  bool Double(double d) { return m_Doc.Double(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType len, bool) {
+    int64_t i = 0;
+    double d = 0;
+    return ParseNumber(s, len, i, d) ? m_Doc.Int64(i) : m_Doc.Double(d);
+  }
+  bool String(const char* s, rapidjson::SizeType len, bool copy) { return m_Doc.String(s, len, copy); }
+  bool Key(const char* s, rapidjson::SizeType len, bool copy) { return m_Doc.Key(s, len, copy); }
+  bool StartObject() { return Open() && m_Doc.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) { return --m_Depth, m_Doc.EndObject(n); }
+  bool StartArray() { return Open() && m_Doc.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) { return --m_Depth, m_Doc.EndArray(n); }
+  bool TooDeep() const { return m_TooDeep; }
+
+ private:
+  bool Open() {
+    if (m_Depth >= kMaxDecodeDepth) return !(m_TooDeep = true);
+    ++m_Depth;
+    return true;
+  }
+  rapidjson::Document& m_Doc;
+  int m_Depth = 0;
+  bool m_TooDeep = false;
+};
+
 }  // namespace
+
+bool ParseDocument(rapidjson::Document& doc, std::string_view text, std::string& error) {
+  rapidjson::Reader reader;
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  rapidjson::ParseResult result;
+  bool tooDeep = false;
+  auto generate = [&](rapidjson::Document& target) {
+    DocumentFeeder feeder(target);
+    result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, feeder);
+    tooDeep = feeder.TooDeep();
+    return !result.IsError();
+  };
+  rapidjson::Document parsed;
+  parsed.Populate(generate);
+  if (result.IsError()) {
+    error = tooDeep ? "nesting deeper than " + std::to_string(kMaxDecodeDepth) + " levels"
+                    : rapidjson::GetParseError_En(result.Code());
+    error += " (at Offset " + std::to_string(result.Offset()) + ")";
+    return false;
+  }
+  doc.Swap(parsed);
+  return true;
+}
+
+void PushValue(lua_State* L, const rapidjson::Value& value) {
+  const int base = lua_gettop(L);
+  LuaHandler handler(L);
+  if (!value.Accept(handler)) {
+    lua_settop(L, base);
+    luaL_error(L, "document value nested deeper than %d levels", kMaxDecodeDepth);
+  }
+}
 
 int Decode(lua_State* L, std::string_view text) {
   const int base = lua_gettop(L);
@@ -124,9 +223,9 @@ int Decode(lua_State* L, std::string_view text) {
   lua_settop(L, base);
   lua_pushnil(L);
   if (handler.TooDeep()) {
-    lua_pushfstring(L, "nesting deeper than %d levels at offset %d", kMaxDepth, static_cast<int>(result.Offset()));
+    lua_pushfstring(L, "nesting deeper than %d levels (%d)", kMaxDecodeDepth, static_cast<int>(result.Offset()));
   } else {
-    lua_pushfstring(L, "%s (at offset %d)", rapidjson::GetParseError_En(result.Code()), static_cast<int>(result.Offset()));
+    lua_pushfstring(L, "%s (%d)", rapidjson::GetParseError_En(result.Code()), static_cast<int>(result.Offset()));
   }
   return 2;
 }

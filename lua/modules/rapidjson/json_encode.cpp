@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <rapidjson/prettywriter.h>
@@ -14,10 +15,13 @@
 namespace lua::json {
 namespace {
 
-// Our own failure while encoding; reported as nil plus message.
+// Our own failure while encoding; raised as a Lua error once the C++
+// frames are gone.
 struct EncodeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+constexpr double kTwo63 = 9223372036854775808.0;
 
 enum class TableKind { Array, Object, Unmarked };
 
@@ -38,8 +42,7 @@ TableKind MarkOf(lua_State* L, int idx) {
 template <class Writer>
 class Encoder {
  public:
-  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options, int visited)
-      : m_L(L), m_W(writer), m_Options(options), m_Visited(visited) {}
+  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options) : m_L(L), m_W(writer), m_Options(options) {}
 
   void Value(int idx, int depth) {
     switch (lua_type(m_L, idx)) {
@@ -51,7 +54,12 @@ class Encoder {
         } else {
           const double d = lua_tonumber(m_L, idx);
           if (!std::isfinite(d)) throw EncodeError("cannot encode NaN or infinity");
-          m_W.Double(d);
+          // Integral floats within int64 are written as integers (1990.0 as 1990).
+          if (std::floor(d) == d && d >= -kTwo63 && d < kTwo63) {
+            m_W.Int64(static_cast<int64_t>(d));
+          } else {
+            m_W.Double(d);
+          }
         }
         break;
       case LUA_TSTRING: {
@@ -74,14 +82,17 @@ class Encoder {
  private:
   void Table(int idx, int depth) {
     idx = lua_absindex(m_L, idx);
-    if (depth >= kMaxDepth) throw EncodeError("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-    luaL_checkstack(m_L, 6, "JSON nesting");
-    lua_pushvalue(m_L, idx);
-    if (lua_rawget(m_L, m_Visited) != LUA_TNIL) throw EncodeError("cannot encode a table that contains itself (cycle)");
-    lua_pop(m_L, 1);
-    lua_pushvalue(m_L, idx);
-    lua_pushboolean(m_L, 1);
-    lua_rawset(m_L, m_Visited);
+    if (depth >= m_Options.maxDepth) {
+      throw EncodeError("nesting deeper than max_depth (" + std::to_string(m_Options.maxDepth) + ")");
+    }
+    if (!lua_checkstack(m_L, 6)) throw EncodeError("Lua stack exhausted by JSON nesting");
+    // The tables on the current path, for cycle detection (a short list:
+    // cheaper than a Lua table).
+    const void* self = lua_topointer(m_L, idx);
+    for (const void* p : m_Path) {
+      if (p == self) throw EncodeError("cannot encode a table that contains itself (cycle)");
+    }
+    m_Path.push_back(self);
 
     const TableKind mark = MarkOf(m_L, idx);
     const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, idx));
@@ -99,9 +110,7 @@ class Encoder {
       Object(idx, depth);
     }
 
-    lua_pushvalue(m_L, idx);
-    lua_pushnil(m_L);
-    lua_rawset(m_L, m_Visited);
+    m_Path.pop_back();
   }
 
   bool IsEmpty(int idx) {
@@ -152,19 +161,18 @@ class Encoder {
   lua_State* m_L;
   Writer& m_W;
   const EncodeOptions& m_Options;
-  int m_Visited;
+  std::vector<const void*> m_Path;
 };
 
 template <class Writer>
 bool EncodeWith(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
   idx = lua_absindex(L, idx);
   const int base = lua_gettop(L);
-  lua_newtable(L);  // tables on the current path, for cycle detection
   rapidjson::StringBuffer buffer;
   Writer writer(buffer);
   bool ok = true;
   try {
-    Encoder<Writer>(L, writer, options, base + 1).Value(idx, 0);
+    Encoder<Writer>(L, writer, options).Value(idx, 0);
   } catch (const EncodeError& e) {
     error = e.what();
     ok = false;
@@ -191,12 +199,32 @@ EncodeOptions CheckOptions(lua_State* L, int idx) {
     options.*f.field = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
   }
+  lua_getfield(L, idx, "max_depth");
+  if (!lua_isnil(L, -1)) {
+    const lua_Integer depth = luaL_checkinteger(L, -1);
+    // Each level is a C++ frame: beyond the hard cap the thread's stack
+    // would overflow before the option could stop the recursion.
+    options.maxDepth = static_cast<int>(std::clamp<lua_Integer>(depth, 0, kMaxEncodeDepth));
+  }
+  lua_pop(L, 1);
   return options;
 }
 
-bool Encode(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
+bool TryEncode(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
   if (options.pretty) return EncodeWith<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(L, idx, options, out, error);
   return EncodeWith<rapidjson::Writer<rapidjson::StringBuffer>>(L, idx, options, out, error);
+}
+
+bool PushEncoded(lua_State* L, int idx, const EncodeOptions& options) {
+  std::string out;
+  std::string error;
+  const bool ok = TryEncode(L, idx, options, out, error);
+  if (ok) {
+    lua_pushlstring(L, out.data(), out.size());
+  } else {
+    lua_pushlstring(L, error.data(), error.size());
+  }
+  return ok;
 }
 
 }  // namespace lua::json

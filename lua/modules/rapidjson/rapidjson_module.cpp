@@ -1,19 +1,24 @@
 // The "rapidjson" module table and its file functions.
 #include "lua/modules/rapidjson/rapidjson_module.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <rapidjson/rapidjson.h>
 
 #include "lua/modules/rapidjson/json_codec.h"
+#include "lua/modules/rapidjson/json_files.h"
 
 namespace lua::json {
 namespace {
 
 int LDecode(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TLIGHTUSERDATA) {
+    // A C buffer handed over by native code, with its length.
+    const char* text = static_cast<const char*>(lua_touserdata(L, 1));
+    const lua_Integer len = luaL_checkinteger(L, 2);
+    luaL_argcheck(L, len >= 0 && (text != nullptr || len == 0), 2, "invalid buffer length");
+    return Decode(L, std::string_view(text ? text : "", static_cast<size_t>(len)));
+  }
   if (lua_type(L, 1) != LUA_TSTRING) return luaL_typeerror(L, 1, "string");
   size_t len = 0;
   const char* text = lua_tolstring(L, 1, &len);
@@ -23,47 +28,48 @@ int LDecode(lua_State* L) {
 int LEncode(lua_State* L) {
   luaL_checkany(L, 1);
   const EncodeOptions options = CheckOptions(L, 2);
-  std::string out;
-  std::string error;
-  if (!Encode(L, 1, options, out, error)) {
-    lua_pushnil(L);
-    lua_pushlstring(L, error.data(), error.size());
-    return 2;
-  }
-  lua_pushlstring(L, out.data(), out.size());
+  if (!PushEncoded(L, 1, options)) return lua_error(L);
   return 1;
+}
+
+// Pushes a file's content without a leading UTF-8 BOM, or its failure.
+bool PushFileText(lua_State* L, const char* path) {
+  std::string text;
+  std::string error;
+  if (!ReadFile(path, text, error)) {
+    lua_pushlstring(L, error.data(), error.size());
+    return false;
+  }
+  const size_t skip = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  lua_pushlstring(L, text.data() + skip, text.size() - skip);
+  return true;
 }
 
 int LLoad(lua_State* L) {
   const char* path = luaL_checkstring(L, 1);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    lua_pushnil(L);
-    lua_pushfstring(L, "Failed to open '%s': %s.", path, std::strerror(errno));
-    return 2;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string text = content.str();
-  return Decode(L, text);
+  if (!PushFileText(L, path)) return lua_error(L);
+  size_t len = 0;
+  const char* text = lua_tolstring(L, -1, &len);
+  return Decode(L, std::string_view(text, len));
+}
+
+bool WriteText(lua_State* L, const char* path, int textIdx) {
+  size_t len = 0;
+  const char* text = lua_tolstring(L, textIdx, &len);
+  std::string error;
+  if (WriteFile(path, std::string(text, len), error)) return true;
+  lua_pushlstring(L, error.data(), error.size());
+  return false;
 }
 
 int LDump(lua_State* L) {
   luaL_checkany(L, 1);
   const char* path = luaL_checkstring(L, 2);
   const EncodeOptions options = CheckOptions(L, 3);
-  std::string out;
-  std::string error;
-  if (!Encode(L, 1, options, out, error)) {
+  if (!PushEncoded(L, 1, options)) return lua_error(L);
+  if (!WriteText(L, path, -1)) {
     lua_pushboolean(L, 0);
-    lua_pushlstring(L, error.data(), error.size());
-    return 2;
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!file || !file.flush()) {
-    lua_pushboolean(L, 0);
-    lua_pushfstring(L, "Failed to write '%s': %s.", path, std::strerror(errno));
+    lua_insert(L, -2);
     return 2;
   }
   lua_pushboolean(L, 1);
@@ -109,9 +115,16 @@ extern "C" int luaopen_rapidjson(lua_State* L) {
                                        {"dump", LDump},     {"object", LObject}, {"array", LArray},
                                        {nullptr, nullptr}};
   lua_newtable(L);
+  const int module = lua_gettop(L);
   PushMarkMeta(L, "object");
   PushMarkMeta(L, "array");
+  lua_pushvalue(L, module);
+  lua_pushvalue(L, module + 1);
+  lua_pushvalue(L, module + 2);
   luaL_setfuncs(L, functions, 2);
+  lua_pop(L, 1);
+  RegisterDocument(L);  // module, object meta, array meta on top
+  lua_settop(L, module);
   lua_pushlightuserdata(L, nullptr);
   lua_setfield(L, -2, "null");
   lua_pushliteral(L, "rapidjson");

@@ -115,6 +115,8 @@ TEST_F(LuaHostBasicsTest, StartRunsTheLaunchModuleOnceWithBuiltinModules) {
     launches = (launches or 0) + 1
     jsonText = require("rapidjson").encode({ 1, 2 })
     pbType = type(require("luaprotobuf").load)
+    submodules = type(require("pb.slice").new) .. type(require("pb.buffer").pack) .. type(require("pb.conv").encode_int32)
+      .. type(require("pb.io").read) .. type(require("pb.unsafe").decode)
     function InitLuaFramework() inits = (inits or 0) + 1 end
   )");
   LuaComponent* host = StartHost();
@@ -127,6 +129,7 @@ TEST_F(LuaHostBasicsTest, StartRunsTheLaunchModuleOnceWithBuiltinModules) {
   EXPECT_EQ(*Global<int>("inits"), 1);
   EXPECT_EQ(*Global<std::string>("jsonText"), "[1,2]");
   EXPECT_EQ(*Global<std::string>("pbType"), "function");
+  EXPECT_EQ(*Global<std::string>("submodules"), "functionfunctionfunctionfunctionfunction");
 }
 
 TEST_F(LuaHostBasicsTest, LaunchModuleStartingTheHostAgainDoesNothing) {

@@ -35,7 +35,7 @@ class LuaSandboxTest : public ::testing::Test {
     fs::create_symlink(m_Outside.Path() / "secret.txt", m_Persistent.Path() / "link.txt");
     RegisterHostLuaClasses(m_Env.State());
     m_Env.AddBuiltin("rapidjson", &luaopen_rapidjson);
-    m_Env.AddBuiltin("luaprotobuf", &luaopen_pb);
+    lua::pb::AddProtobufModules(m_Env);
     InstallLuaSandbox(m_Env.State(), {m_Persistent.Path(), m_Assets.Path()},
                       [this](int status) { m_Exits.push_back(status); });
     m_Env.Global().Set("PERSISTENT", m_Persistent.Path().string());
@@ -156,6 +156,15 @@ TEST_F(LuaSandboxTest, TheModulesFileFunctionsAreConfined) {
     assert(r == nil and why:find("pb.loadfile: access to", 1, true), why)
     r, why = pb.loadfile("missing.pb")
     assert(r == nil and why:find("missing.pb", 1, true), why)
+    local pio = require("pb.io")
+    assert(pio.dump("blob.bin", "ab", "cd"))
+    assert(pio.read("blob.bin") == "abcd")
+    r, why = pio.read(OUTSIDE .. "/secret.txt")
+    assert(r == nil and why:find("pb.io.read: access to", 1, true), why)
+    r, why = pio.dump(ASSETS .. "/x.bin", "x")
+    assert(r == nil and why:find("pb.io.dump: access to", 1, true), why)
+    ok, err = pcall(require, "pb.unsafe")
+    assert(not ok and err:find("pb.unsafe", 1, true), err)
   )lua");
   EXPECT_EQ(ReadFile(m_Assets.Path() / "Assets/Data/config.json"), "\xEF\xBB\xBF{\"speed\": 2}");
 }

@@ -22,7 +22,7 @@ const std::string& TestSchema() {
 
 ModuleTest::ModuleTest() {
   env.AddBuiltin("rapidjson", &luaopen_rapidjson);
-  env.AddBuiltin("luaprotobuf", &luaopen_pb);
+  lua::pb::AddProtobufModules(env);
   EXPECT_FALSE(TestSchema().empty()) << "BRK_TEST_SCHEMA not readable";
   env.Global().Set("schema", TestSchema());
   Run("json = require 'rapidjson'; pb = require 'luaprotobuf'");

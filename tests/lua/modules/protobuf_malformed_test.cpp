@@ -1,4 +1,5 @@
-// Malformed wire data raises a Lua error naming the problem; never a crash.
+// Malformed wire data: a known field with the wrong wire type or a bad value
+// raises; the rest ends quietly as scripts expect; never a crash.
 #include <gmock/gmock.h>
 
 #include "tests/lua/modules/module_fixture.h"
@@ -26,36 +27,67 @@ std::string DeepNode(int depth) {
   return inner;
 }
 
-struct Case {
-  std::string bytes;
-  const char* problem;
-};
-
-TEST_F(PbMalformedTest, EveryMalformationIsALuaError) {
-  const Case cases[] = {
-      {std::string("\x10", 1), "truncated varint"},
-      {std::string("\x10") + std::string(11, '\xff'), "varint too long"},
-      {std::string("\x0a\x05" "ab", 4), "length beyond the end of the data"},
-      {std::string("\x00\x01", 2), "invalid field number"},
-      {std::string("\xa7\x06", 2), "invalid wire type"},
-      {std::string("\x12\x01\x00", 3), "wire type does not match the field"},
-      {std::string("\xa3\x06\xac\x06", 4), "mismatched end-group tag"},
-      {std::string("\xa3\x06", 2), "missing end-group tag"},
-      {std::string("\x0c", 1), "unexpected end-group tag"},
-      {std::string("\x52\x03\x00\x00\x00", 5), "truncated fixed-size value"},
-      {std::string("\x22\x02\x0a\x05", 4), "length beyond the end of the data"},
+TEST_F(PbMalformedTest, KnownFieldsWithBadDataRaise) {
+  const struct {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {std::string("\x10", 1), "invalid varint value at offset 2"},
+      {std::string("\x10") + std::string(11, '\xff'), "invalid varint value at offset 2"},
+      {std::string("\x0a\x05" "ab", 4), "unfinished bytes (len 5 at offset 3)"},
+      {std::string("\x0a\xff", 2), "invalid bytes length: 0 (at offset 2)"},
+      {std::string("\x08\x01", 2), "type mismatch for field 'title' at offset 2, bytes expected for type string, got varint"},
+      {std::string("\x18\x01", 2), "type mismatch for repeated field 'nodes' at offset 2, bytes expected for type message, got varint"},
+      {std::string("\x75\x01\x00", 3), "invalid fixed32 value at offset 2"},
+      {std::string("\x22\x02\x0a\x05", 4), "unfinished bytes (len 5 at offset 5)"},
       {"\x1a" + Varint(DeepNode(150).size()) + DeepNode(150), "message nesting too deep"},
   };
   Run("assert(pb.load(schema))");
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     env.Global().Set("data", c.bytes);
-    const std::string error = RunError("pb.decode('brk.test3.Scene', data)");
-    EXPECT_THAT(error, HasSubstr("pb.decode: malformed 'brk.test3.Scene' data: ")) << c.problem;
-    EXPECT_THAT(error, HasSubstr(c.problem));
+    EXPECT_THAT(RunError("pb.decode('brk.test3.Scene', data)"), HasSubstr(c.problem)) << c.problem;
   }
   // Nesting within the limit decodes.
   env.Global().Set("data", DeepNode(90));
   Run("local n = pb.decode('brk.test3.Node', data); for i = 1, 90 do n = n.child end assert(n.child == nil and n.name == '')");
+}
+
+// A map entry must be length-delimited: a varint read as the entry's length
+// would decode the following bytes as a made-up entry.
+TEST_F(PbMalformedTest, MapEntryWithWrongWireTypeIsRefused) {
+  Run("assert(pb.load(schema))");
+  env.Global().Set("data", std::string("\x20\x02\x0a\x00", 4));
+  EXPECT_THAT(RunError("pb.decode('brk.test3.Scene', data)"),
+              HasSubstr("type mismatch for repeated field 'scores' at offset 2, bytes expected for type message, got varint"));
+  env.Global().Set("data", std::string("\x29\x00\x00\x00\x00\x00\x00\x00\x00", 9));
+  EXPECT_THAT(RunError("pb.decode('brk.test3.Scene', data)"), HasSubstr("repeated field 'by_id'"));
+  env.Global().Set("data", std::string("\x22\x05\x0a\x01x\x10\x05", 7));
+  Run("local s = pb.decode('brk.test3.Scene', data); assert(s.scores.x == 5)");
+  // Inside an entry only the key and value count; a missing one is its zero.
+  env.Global().Set("data", std::string("\x22\x05\x18\x07\x0a\x01y", 7) + std::string("\x22\x02\x10\x03", 4));
+  Run("local s = pb.decode('brk.test3.Scene', data); assert(s.scores.y == 0 and s.scores[''] == 3)");
+}
+
+TEST_F(PbMalformedTest, WhatCannotBeReadOtherwiseEndsQuietly) {
+  const struct {
+    std::string bytes;
+    const char* check;
+  } cases[] = {
+      // A tag that is no varint ends the message with what was read.
+      {std::string("\x0a\x01" "a\xff\xff\xff", 5), "s.title == 'a'"},
+      // Unknown fields are skipped; ones that cannot be count as empty.
+      {std::string("\xa8\x1f\x05\x0a\x01" "b", 6), "s.title == 'b'"},
+      {std::string("\xb1\x1f\x01\x02", 4), "s.title == ''"},
+      {std::string("\xa3\x1f\x08\x01\xa4\x1f\x0a\x01" "c", 9), "s.title == 'c'"},
+      {std::string("\xa3\x1f\x0a\x01" "d", 5), "s.title == 'd'"},
+      {std::string("\xa6\x1f\x0a\x01" "e", 5), "s.title == 'e'"},
+      {std::string("\x0c\x0a\x01" "f", 4), "s.title == 'f'"},
+  };
+  Run("assert(pb.load(schema))");
+  for (const auto& c : cases) {
+    env.Global().Set("data", c.bytes);
+    Run(std::string("local s = pb.decode('brk.test3.Scene', data); assert(") + c.check + ", s.title)");
+  }
 }
 
 }  // namespace
