@@ -116,7 +116,7 @@ TEST_F(LuaHostBasicsTest, StartRunsTheLaunchModuleOnceWithBuiltinModules) {
     jsonText = require("rapidjson").encode({ 1, 2 })
     pbType = type(require("luaprotobuf").load)
     submodules = type(require("pb.slice").new) .. type(require("pb.buffer").pack) .. type(require("pb.conv").encode_int32)
-      .. type(require("pb.io").read) .. type(require("pb.unsafe").decode)
+      .. type(require("pb.io").read) .. tostring(pcall(require, "pb.unsafe"))  -- left out of the sandbox
     function InitLuaFramework() inits = (inits or 0) + 1 end
   )");
   LuaComponent* host = StartHost();
@@ -129,7 +129,7 @@ TEST_F(LuaHostBasicsTest, StartRunsTheLaunchModuleOnceWithBuiltinModules) {
   EXPECT_EQ(*Global<int>("inits"), 1);
   EXPECT_EQ(*Global<std::string>("jsonText"), "[1,2]");
   EXPECT_EQ(*Global<std::string>("pbType"), "function");
-  EXPECT_EQ(*Global<std::string>("submodules"), "functionfunctionfunctionfunctionfunction");
+  EXPECT_EQ(*Global<std::string>("submodules"), "functionfunctionfunctionfunctionfalse");
 }
 
 TEST_F(LuaHostBasicsTest, LaunchModuleStartingTheHostAgainDoesNothing) {
