@@ -9,6 +9,9 @@
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
 #include "game/ui/lua/ui_lua_bindings.h"
+#include "game/ui/lua/wrap_lua_ugui_list_item.h"
+#include "game/ui/lua/wrap_lua_ugui_loop_scroll_view_helper.h"
+#include "game/ui/lua/wrap_lua_ugui_tween_helper.h"
 #include "game/utility/utility_lua.h"
 #include "lua/binding/binding.h"
 
@@ -33,6 +36,9 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
   UI::BindLuaUGuiHelper(L);
+  UI::RegisterLuaUGuiTweenHelperLua(L);
+  UI::RegisterLuaUGuiListItemLua(L);
+  UI::RegisterLuaUGuiLoopScrollViewHelperLua(L);
   UI::BindLuaUGuiForm(L);
   UI::BindUIExtension(L);
   BindGameEntry(L);
