@@ -8,6 +8,7 @@
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
+#include "game/ui/loaders/wrap_lua_ui_loader_helpers.h"
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/ui/lua/wrap_lua_ugui_list_item.h"
 #include "game/ui/lua/wrap_lua_ugui_loop_scroll_view_helper.h"
@@ -32,6 +33,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
+  UI::RegisterLuaUILoaderHelpersLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);

@@ -18,6 +18,7 @@
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
+#include "game/ui/loaders/lua_ui_loader_helpers.h"
 #include "lua/binding/lua_env.h"
 #include "lua/binding/lua_ref.h"
 
@@ -55,6 +56,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
   LuaPlayerPrefsHelper* GetLuaPlayerPrefsHelper() { return mLuaPlayerPrefsHelper.Get(*this); }
   LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
+  UI::LuaUISpriteHelper* GetLuaUISpriteHelper() { return mLuaUISpriteHelper.Get(*this); }
+  UI::LuaUITextureHelper* GetLuaUITextureHelper() { return mLuaUITextureHelper.Get(*this); }
+  UI::LuaUIMaterialHelper* GetLuaUIMaterialHelper() { return mLuaUIMaterialHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -91,7 +95,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // its entry here and its property line in lua_component_lua.cpp.
   auto CachedHelpers() {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
-                    mLuaLocalizationHelper);
+                    mLuaLocalizationHelper, mLuaUISpriteHelper, mLuaUITextureHelper, mLuaUIMaterialHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -108,6 +112,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
   LuaHelperSlot<LuaPlayerPrefsHelper> mLuaPlayerPrefsHelper{"LuaPlayerPrefsHelper"};
   LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
+  LuaHelperSlot<UI::LuaUISpriteHelper> mLuaUISpriteHelper{"LuaUISpriteHelper"};
+  LuaHelperSlot<UI::LuaUITextureHelper> mLuaUITextureHelper{"LuaUITextureHelper"};
+  LuaHelperSlot<UI::LuaUIMaterialHelper> mLuaUIMaterialHelper{"LuaUIMaterialHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

@@ -24,6 +24,9 @@ void BindLuaComponent(lua_State* L) {
       .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
       .Property("GetLuaPlayerPrefsHelper", &LuaComponent::GetLuaPlayerPrefsHelper)
       .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
+      .Property("GetLuaUISpriteHelper", &LuaComponent::GetLuaUISpriteHelper)
+      .Property("GetLuaUITextureHelper", &LuaComponent::GetLuaUITextureHelper)
+      .Property("GetLuaUIMaterialHelper", &LuaComponent::GetLuaUIMaterialHelper)
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }

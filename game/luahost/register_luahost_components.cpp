@@ -5,6 +5,7 @@
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
+#include "game/ui/loaders/lua_ui_loader_helpers.h"
 
 namespace Brackenly {
 
@@ -14,6 +15,9 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(LuaSceneHelper::TypeInfo());
   types.Register(LuaPlayerPrefsHelper::TypeInfo());
   types.Register(LuaLocalizationHelper::TypeInfo());
+  types.Register(UI::LuaUISpriteHelper::TypeInfo());
+  types.Register(UI::LuaUITextureHelper::TypeInfo());
+  types.Register(UI::LuaUIMaterialHelper::TypeInfo());
 }
 
 }  // namespace Brackenly

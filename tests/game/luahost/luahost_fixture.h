@@ -23,7 +23,10 @@ inline constexpr const char* kHostTemplate = R"({
                 { "name": "LuaSceneHelper", "components": [ { "type": "LuaSceneHelper" } ] },
                 { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] },
                 { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] },
-                { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] } ] })";
+                { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] },
+                { "name": "LuaUISpriteHelper", "components": [ { "type": "LuaUISpriteHelper" } ] },
+                { "name": "LuaUITextureHelper", "components": [ { "type": "LuaUITextureHelper" } ] },
+                { "name": "LuaUIMaterialHelper", "components": [ { "type": "LuaUIMaterialHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:
