@@ -8,6 +8,7 @@
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
+#include "game/ui/binding/wrap_view_binding.h"
 #include "game/ui/loaders/wrap_lua_ui_loader_helpers.h"
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/ui/lua/wrap_lua_ugui_list_item.h"
@@ -41,6 +42,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   UI::RegisterLuaUGuiTweenHelperLua(L);
   UI::RegisterLuaUGuiListItemLua(L);
   UI::RegisterLuaUGuiLoopScrollViewHelperLua(L);
+  UI::Binding::RegisterViewBindingLua(L);
   UI::BindLuaUGuiForm(L);
   UI::BindUIExtension(L);
   BindGameEntry(L);

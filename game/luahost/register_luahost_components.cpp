@@ -5,6 +5,7 @@
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
+#include "game/ui/binding/view_binding.h"
 #include "game/ui/loaders/lua_ui_loader_helpers.h"
 
 namespace Brackenly {
@@ -18,6 +19,7 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(UI::LuaUISpriteHelper::TypeInfo());
   types.Register(UI::LuaUITextureHelper::TypeInfo());
   types.Register(UI::LuaUIMaterialHelper::TypeInfo());
+  types.Register(UI::Binding::ViewBinding::TypeInfo());
 }
 
 }  // namespace Brackenly
