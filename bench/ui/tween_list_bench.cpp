@@ -30,7 +30,7 @@ struct Movers {
   engine::World world;
   std::vector<engine::Transform*> transforms;
   Movers() {
-    for (int i = 0; i < kTweens; ++i) transforms.push_back(world.CreateObject("T" + std::to_string(i))->GetTransform());
+    for (int i = 0; i < kTweens; ++i) transforms.push_back(world.CreateObject("Mover")->GetTransform());
   }
 };
 
@@ -43,7 +43,7 @@ void BM_TweenEngineFrame(benchmark::State& state) {
                    glm::vec3(100, 50, 0), 1.0f))
         .SetEase(engine::tween::Ease::OutQuad)
         .SetLoops(-1, engine::tween::LoopType::Yoyo)
-        .SetTarget(t->GetSceneObject()->shared_from_this());
+        .SetTarget(t->shared_from_this());
   }
   engine.Step(kDt, kDt);  // starts every tween
   framework::test::StartCountingAllocations();
@@ -53,19 +53,29 @@ void BM_TweenEngineFrame(benchmark::State& state) {
 BENCHMARK(BM_TweenEngineFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BareTweenLoop(benchmark::State& state) {
+  // The same work written out by hand: per tween its own clock, yoyo loop,
+  // curve, blend and write.
   Movers m;
-  std::vector<glm::vec3> starts(kTweens, glm::vec3(0.0f));
-  float time = 0.0f;
+  struct Bare {
+    engine::Transform* transform;
+    glm::vec3 start;
+    glm::vec3 end;
+    float position;
+    float duration;
+  };
+  std::vector<Bare> tweens;
+  for (engine::Transform* t : m.transforms) tweens.push_back({t, t->LocalPosition(), glm::vec3(100, 50, 0), 0.0f, 1.0f});
   for (auto _ : state) {
-    time += kDt;
-    for (int i = 0; i < kTweens; ++i) {
-      const int loop = static_cast<int>(time);  // 1 s loops
-      float t = time - static_cast<float>(loop);
+    for (Bare& b : tweens) {
+      b.position += kDt;
+      const float loops = b.position / b.duration;
+      const int loop = static_cast<int>(loops);
+      float t = loops - static_cast<float>(loop);
       if (loop % 2 == 1) t = 1.0f - t;
       const float f = engine::tween::Evaluate(engine::tween::Ease::OutQuad, t);
-      m.transforms[static_cast<std::size_t>(i)]->SetLocalPosition(
-          engine::tween::Blend(starts[static_cast<std::size_t>(i)], glm::vec3(100, 50, 0), f));
+      b.transform->SetLocalPosition(engine::tween::Blend(b.start, b.end, f));
     }
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_BareTweenLoop)->Unit(benchmark::kMicrosecond);
@@ -92,9 +102,10 @@ void BM_ListScrollFrame(benchmark::State& state) {
   ListScene scene;
   engine::ScrollRect* scroll = scene.list->GetScrollRect();
   float offset = 0.0f;
-  auto frame = [&] {
-    offset += 97.0f;
-    if (offset > scroll->MaxOffset()) offset = 0.0f;
+  float step = 97.0f;
+  auto frame = [&] {  // down to the end and back up, as a user would
+    if (offset + step > scroll->MaxOffset() || offset + step < 0.0f) step = -step;
+    offset += step;
     scroll->SetOffset(offset);
     scene.list->UpdateShownItems();
   };
@@ -122,6 +133,7 @@ void BM_BareRowsLoop(benchmark::State& state) {
       for (std::size_t r = 0; r < rows.size(); ++r) {
         rows[r]->SetAnchoredPosition({0.0f, -60.0f * static_cast<float>(first + static_cast<int>(r))});
       }
+      benchmark::ClobberMemory();  // every frame's moves happen
     }
   }
 }
@@ -141,9 +153,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("%d tweens per frame: engine %.1f us, bare loop %.1f us, ratio %.2fx\n", kTweens,
                 m_Time["BM_TweenEngineFrame"], m_Time["BM_BareTweenLoop"],
                 ratio("BM_TweenEngineFrame", "BM_BareTweenLoop"));
-    std::printf("%d-row list, %d scrolled frames: list %.1f us/frame, bare row moves %.1f us/frame, ratio %.1fx\n",
-                kRows, kScrollFrames, m_Time["BM_ListScrollFrame"] / kScrollFrames,
-                m_Time["BM_BareRowsLoop"] / kScrollFrames, ratio("BM_ListScrollFrame", "BM_BareRowsLoop"));
+    std::printf("%d-row list, %d scrolled frames: list %.0f ns/frame, bare row moves %.0f ns/frame, ratio %.1fx\n",
+                kRows, kScrollFrames, 1000.0 * m_Time["BM_ListScrollFrame"] / kScrollFrames,
+                1000.0 * m_Time["BM_BareRowsLoop"] / kScrollFrames, ratio("BM_ListScrollFrame", "BM_BareRowsLoop"));
   }
 
  private:

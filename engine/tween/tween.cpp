@@ -5,7 +5,12 @@
 
 namespace engine::tween {
 
-Tween::Tween(float duration) : m_Duration(std::max(0.0f, duration)) {}
+Tween::Tween(float duration) : m_Duration(std::max(0.0f, duration)) { Recompute(); }
+
+void Tween::Recompute() {
+  m_InvDuration = m_Duration > 0.0f ? 1.0f / m_Duration : 0.0f;
+  m_FullDuration = m_Loops < 0 ? kInfinite : m_Delay + m_Duration * static_cast<float>(m_Loops);
+}
 
 Tween& Tween::SetEase(Ease ease, float overshoot, float period) {
   m_Ease = ease;
@@ -17,11 +22,13 @@ Tween& Tween::SetEase(Ease ease, float overshoot, float period) {
 Tween& Tween::SetLoops(int loops, LoopType type) {
   m_Loops = loops < 0 ? -1 : std::max(1, loops);
   m_LoopType = type;
+  Recompute();
   return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
   m_Delay = std::max(0.0f, seconds);
+  Recompute();
   return *this;
 }
 
@@ -32,6 +39,7 @@ Tween& Tween::SetId(std::string id) {
 
 Tween& Tween::SetTarget(const std::shared_ptr<const Object>& target) {
   m_Target = target;
+  m_TargetObject = target.get();
   m_HasTarget = target != nullptr;
   return *this;
 }
@@ -68,39 +76,38 @@ void Tween::Kill(bool complete) {
   m_Killed = true;
 }
 
-float Tween::FullDuration() const {
-  if (m_Loops < 0) return kInfinite;
-  return m_Delay + m_Duration * static_cast<float>(m_Loops);
-}
+float Tween::FullDuration() const { return m_FullDuration; }
 
-bool Tween::TargetLost() const {
-  if (!m_HasTarget) return false;
-  auto target = m_Target.lock();
-  return !target || !target->IsAlive();
-}
 
 void Tween::Goto(float position) {
-  m_Position = std::clamp(position, 0.0f, FullDuration());
+  m_Position = std::clamp(position, 0.0f, m_FullDuration);
   if (m_Position < m_Delay) return;  // not begun: the value stays untouched
   if (!m_Started) {
     m_Started = true;
     Startup();
   }
-  const float run = m_Position - m_Delay;
+  float run = m_Position - m_Delay;
+  if (m_Loops < 0 && m_Duration > 0.0f && run > 2048.0f * m_Duration) {
+    // Endless: drop whole pairs of loops, so the position keeps its
+    // precision and a yoyo its direction.
+    const float pair = 2.0f * m_Duration;
+    run = std::fmod(run, pair);
+    m_Position = m_Delay + run;
+  }
   int loop = 0;
-  float local = m_Duration;
+  float t = 1.0f;
   if (m_Duration > 0.0f) {
-    loop = static_cast<int>(std::floor(run / m_Duration));
-    local = run - static_cast<float>(loop) * m_Duration;
+    const float loops = run * m_InvDuration;
+    loop = static_cast<int>(loops);
+    t = loops - static_cast<float>(loop);
     if (m_Loops > 0 && loop >= m_Loops) {  // at the very end: the last loop, finished
       loop = m_Loops - 1;
-      local = m_Duration;
+      t = 1.0f;
     }
   } else if (m_Loops > 0) {
     loop = m_Loops - 1;
   }
-  m_CompletedLoops = m_Loops > 0 && m_Position >= FullDuration() ? m_Loops : loop;
-  float t = m_Duration > 0.0f ? local / m_Duration : 1.0f;
+  m_CompletedLoops = m_Loops > 0 && m_Position >= m_FullDuration ? m_Loops : loop;
   if (m_LoopType == LoopType::Yoyo && (loop % 2) == 1) t = 1.0f - t;
   const Ease ease = m_Ease == Ease::Unset ? DefaultEase() : m_Ease;
   Apply(Evaluate(ease, t, m_Overshoot, m_Period), t);

@@ -77,8 +77,9 @@ class Tween {
   float Position() const { return m_Position; }
   // Loops finished so far.
   int CompletedLoops() const { return m_CompletedLoops; }
-  // True while bound to a destroyed object.
-  bool TargetLost() const;
+  // True while bound to a destroyed object (checked every step: an expiry
+  // test and a flag, no reference counting).
+  bool TargetLost() const { return m_HasTarget && (m_Target.expired() || !m_TargetObject->IsAlive()); }
 
   // Moves to `position` seconds (delay included, clamped to the full
   // duration) and applies the value. The start value is read the first
@@ -96,20 +97,24 @@ class Tween {
   virtual void Apply(float eased, float t) = 0;
   // The curve a kind uses for Ease::Unset.
   virtual Ease DefaultEase() const { return Ease::OutQuad; }
-  void SetDuration(float duration) { m_Duration = duration; }
+  void SetDuration(float duration) {
+    m_Duration = duration;
+    Recompute();
+  }
 
  private:
   friend class TweenEngine;
   friend class Sequence;
 
-  std::string m_Id;
-  std::weak_ptr<const Object> m_Target;
-  bool m_HasTarget = false;
-  std::function<void()> m_OnComplete;
-  std::function<void()> m_OnUpdate;
-  float m_Duration = 0.0f;
-  float m_Delay = 0.0f;
+  // Refreshes the cached full duration and the duration's inverse.
+  void Recompute();
+
+  // Hot fields first (stepped every frame), so one step reads few cache lines.
   float m_Position = 0.0f;
+  float m_Duration = 0.0f;
+  float m_InvDuration = 0.0f;  // 1 / m_Duration, 0 for an instant tween
+  float m_FullDuration = 0.0f;
+  float m_Delay = 0.0f;
   float m_Overshoot = kCurveDefault;
   float m_Period = kDefaultPeriod;
   int m_Loops = 1;
@@ -117,11 +122,17 @@ class Tween {
   Ease m_Ease = Ease::Unset;
   LoopType m_LoopType = LoopType::Restart;
   UpdateType m_UpdateType = UpdateType::Scaled;
+  bool m_HasTarget = false;
   bool m_Snapping = false;
   bool m_Playing = true;
   bool m_Started = false;
   bool m_Killed = false;
   bool m_Completed = false;
+  const Object* m_TargetObject = nullptr;  // valid while m_Target has not expired
+  std::weak_ptr<const Object> m_Target;
+  std::function<void()> m_OnUpdate;
+  std::function<void()> m_OnComplete;
+  std::string m_Id;
 };
 
 }  // namespace engine::tween

@@ -36,27 +36,40 @@ void TweenEngine::Step(float scaledDelta, float unscaledDelta) {
   m_Stepping = true;
   // Index loop: callbacks may kill tweens (flags only) or add new ones
   // (into m_Pending), never reshape m_Tweens.
+  std::size_t dead = 0;
   for (std::size_t i = 0; i < m_Tweens.size(); ++i) {
     Tween& tween = *m_Tweens[i];
-    if (tween.m_Killed) continue;
+    if (tween.m_Killed) {
+      ++dead;
+      continue;
+    }
     if (tween.TargetLost()) {
       tween.m_Killed = true;
+      ++dead;
       continue;
     }
     if (!tween.m_Playing) continue;
     const float delta = tween.m_UpdateType == UpdateType::Scaled ? scaledDelta : unscaledDelta;
     if (delta <= 0.0f && tween.m_Started) continue;
     tween.Goto(tween.m_Position + std::max(0.0f, delta));
-    if (tween.m_Started) RunCallback(tween.m_OnUpdate, tween, "update");
-    if (tween.m_Killed) continue;  // killed by its own update callback
-    if (tween.m_Loops > 0 && tween.m_Position >= tween.FullDuration()) {
+    if (tween.m_OnUpdate && tween.m_Started) RunCallback(tween.m_OnUpdate, tween, "update");
+    if (tween.m_Killed) {  // killed by its own update callback
+      ++dead;
+      continue;
+    }
+    if (tween.m_Loops > 0 && tween.m_Position >= tween.m_FullDuration) {
       tween.m_Completed = true;
       tween.m_Killed = true;
+      ++dead;
       RunCallback(tween.m_OnComplete, tween, "completion");
     }
   }
   m_Stepping = false;
-  std::erase_if(m_Tweens, [](const std::unique_ptr<Tween>& t) { return t->m_Killed; });
+  // Callbacks may have killed tweens already passed: look again only then.
+  if (dead > 0 || m_KilledOutsideStep) {
+    std::erase_if(m_Tweens, [](const std::unique_ptr<Tween>& t) { return t->m_Killed; });
+  }
+  m_KilledOutsideStep = false;
   if (!m_Pending.empty()) {
     for (auto& tween : m_Pending) {
       if (!tween->m_Killed) m_Tweens.push_back(std::move(tween));
@@ -98,25 +111,28 @@ int TweenEngine::PauseById(std::string_view id) {
 
 int TweenEngine::KillById(std::string_view id, bool complete) {
   if (id.empty()) return 0;
-  return ForEachLive([id, complete](Tween& t) {
+  return ForEachLive([this, id, complete](Tween& t) {
     if (t.m_Id != id) return false;
     t.Kill(complete);
+    m_KilledOutsideStep = true;
     return true;
   });
 }
 
 int TweenEngine::KillByTarget(const Object* target) {
   if (!target) return 0;
-  return ForEachLive([target](Tween& t) {
-    if (!t.m_HasTarget || t.m_Target.lock().get() != target) return false;
+  return ForEachLive([this, target](Tween& t) {
+    if (!t.m_HasTarget || t.m_Target.expired() || t.m_TargetObject != target) return false;
     t.Kill();
+    m_KilledOutsideStep = true;
     return true;
   });
 }
 
 void TweenEngine::KillAll() {
-  ForEachLive([](Tween& t) {
+  ForEachLive([this](Tween& t) {
     t.Kill();
+    m_KilledOutsideStep = true;
     return true;
   });
   if (!m_Stepping) {

@@ -64,6 +64,7 @@ class TweenEngine {
   std::vector<std::unique_ptr<Tween>> m_Tweens;
   std::vector<std::unique_ptr<Tween>> m_Pending;  // added during a step
   bool m_Stepping = false;
+  bool m_KilledOutsideStep = false;  // ids or targets killed: compact at the next step
 };
 
 // Steps its world's TweenEngine every frame (after the scripts' updates, so

@@ -42,7 +42,7 @@ class ValueTween final : public Tween {
   using Getter = std::function<T()>;
   using Setter = std::function<void(const T&)>;
   ValueTween(Getter getter, Setter setter, T end, float duration)
-      : Tween(duration), m_Getter(std::move(getter)), m_Setter(std::move(setter)), m_End(end) {}
+      : Tween(duration), m_Setter(std::move(setter)), m_End(end), m_Getter(std::move(getter)) {}
 
   // Starts from `from` instead of the value read at the start.
   ValueTween& From(T from) {
@@ -62,10 +62,11 @@ class ValueTween final : public Tween {
   }
 
  private:
-  Getter m_Getter;
+  // The setter and both ends first: they are what a step reads.
   Setter m_Setter;
-  T m_End;
   T m_Start{};
+  T m_End;
+  Getter m_Getter;
   std::optional<T> m_From;
 };
 

@@ -114,7 +114,9 @@ ListViewItem* VirtualListView::NewListViewItem(std::string_view itemPrefabName) 
     ListViewItem* item = entry.pool.back();
     entry.pool.pop_back();
     if (!item->IsAlive() || !item->GetSceneObject()) continue;  // destroyed while pooled
-    item->GetSceneObject()->SetActive(true);
+    // Reused within the rebuild that pooled it: never hidden, so scrolling
+    // does not switch objects off and on.
+    if (!item->GetSceneObject()->ActiveSelf()) item->GetSceneObject()->SetActive(true);
     return item;
   }
   auto prototype = entry.prototype.lock();
@@ -205,9 +207,38 @@ int VirtualListView::LineAt(float y) const {
 void VirtualListView::Recycle(ListViewItem* item) {
   if (!item || !item->IsAlive()) return;
   item->m_ItemIndex = -1;
-  if (SceneObject* owner = item->GetSceneObject()) owner->SetActive(false);
   auto it = m_Templates.find(item->m_ItemPrefabName);
   if (it != m_Templates.end()) it->second.pool.push_back(item);
+  m_Recycled.push_back(item);
+  if (!m_Updating) HideRecycled();
+}
+
+void VirtualListView::HideRecycled() {
+  // A few pooled rows per template stay switched on, parked above the
+  // content, so steady scrolling (a row out, a row in, a frame apart)
+  // switches nothing off and on; the rest are hidden.
+  constexpr int kParkedRows = 2;
+  constexpr float kParkedY = 1.0e6f;
+  for (ListViewItem* item : m_Recycled) {
+    if (!item->IsAlive() || item->m_ItemIndex >= 0) continue;  // reused meanwhile
+    SceneObject* owner = item->GetSceneObject();
+    if (!owner || !owner->ActiveSelf()) continue;
+    auto it = m_Templates.find(item->m_ItemPrefabName);
+    int parked = 0;
+    if (it != m_Templates.end()) {
+      for (ListViewItem* pooled : it->second.pool) {
+        if (pooled != item && pooled->IsAlive() && pooled->GetSceneObject() && pooled->GetSceneObject()->ActiveSelf()) {
+          ++parked;
+        }
+      }
+    }
+    if (parked < kParkedRows) {
+      if (RectTransform* rect = item->CachedRectTransform()) rect->SetAnchoredPosition({0.0f, kParkedY});
+    } else {
+      owner->SetActive(false);
+    }
+  }
+  m_Recycled.clear();
 }
 
 void VirtualListView::Place(ListViewItem& item, int index) {
@@ -226,9 +257,12 @@ void VirtualListView::Rebuild(bool requestAll) {
   if (!m_Provider || !m_ScrollRect || m_Updating) return;
   m_Updating = true;
   struct Done {  // a throwing provider must not leave the view stuck
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{m_Updating};
+    VirtualListView& view;
+    ~Done() {
+      view.m_Updating = false;
+      view.HideRecycled();
+    }
+  } done{*this};
   const float view = m_ScrollRect->ViewHeight();
   const int columns = Columns();
   auto inRange = [&](int line) {

@@ -137,6 +137,7 @@ class VirtualListView final : public Component {
   int LineAt(float y) const;      // the line covering y (clamped)
   float TotalHeight() const;
   void Recycle(ListViewItem* item);
+  void HideRecycled();
   void Place(ListViewItem& item, int index);
   void Rebuild(bool requestAll);
 
@@ -151,6 +152,7 @@ class VirtualListView final : public Component {
   std::map<std::string, Template, std::less<>> m_Templates;
   std::vector<Shown> m_Shown;
   std::vector<Shown> m_Next;
+  std::vector<ListViewItem*> m_Recycled;  // pooled during a rebuild, hidden at its end
   std::vector<float> m_Heights;  // per line
   std::vector<float> m_Tree;     // Fenwick tree over m_Heights
   int m_CreatedCount = 0;
