@@ -218,6 +218,24 @@ TEST_F(LuaListTest, BadSegmentsGiveClearErrors) {
   Lua("Setup(opened.form, opened.serial, {1, 2})");
 }
 
+TEST_F(LuaListTest, ATweenOfAClosedOpeningNeverCallsBack) {
+  const int first = Open();
+  Lua(R"lua(
+    done = {}
+    opened.form:LuaSetInit(100, nil, true, function(formId, serialId) done[#done + 1] = serialId end)
+    fade = opened.form.GetTweenHelper:DOFadeToImage("List", 0, 0.5, 1, true)
+  )lua");
+  Close(first);  // the tween goes on; its helper went back to the pool
+  const int second = Open();
+  Lua(R"lua(opened.form:LuaSetInit(100, nil, true, function(formId, serialId) done[#done + 1] = serialId end))lua");
+  Frames(30);
+  EXPECT_EQ(Count("done"), 0);
+  Lua(R"lua(opened.form.GetTweenHelper:DOFadeToImage("List", 1, 0.1, 1, true))lua");
+  Frames(10);
+  ASSERT_EQ(Count("done"), 1);
+  Lua("assert(done[1] == " + std::to_string(second) + ")");
+}
+
 TEST_F(LuaListTest, DestroyingTheFormReturnsTheListHelper) {
   const int serial = Open();
   Lua("keep = opened.form.GetUGuiLoopScrollViewHelper");
