@@ -38,7 +38,7 @@ void BM_TweenEngineFrame(benchmark::State& state) {
   Movers m;
   engine::tween::TweenEngine engine;
   for (engine::Transform* t : m.transforms) {
-    engine.Add(std::make_unique<engine::tween::ValueTween<glm::vec3>>(
+    engine.Add(engine::tween::MakeValueTween(
                    [t] { return t->LocalPosition(); }, [t](const glm::vec3& v) { t->SetLocalPosition(v); },
                    glm::vec3(100, 50, 0), 1.0f))
         .SetEase(engine::tween::Ease::OutQuad)

@@ -35,12 +35,14 @@ inline glm::vec4 Snap(const glm::vec4& v) { return glm::round(v); }
 inline Color Snap(const Color& v) { return {std::round(v.r), std::round(v.g), std::round(v.b), std::round(v.a)}; }
 
 // A value of type T (float, 2-, 3-, 4-vector or colour) from where it
-// stands when the tween starts (or a fixed start) to `end`.
-template <class T>
+// stands when the tween starts (or a fixed start) to `end`. The getter and
+// setter are std::function by default; MakeValueTween keeps the lambdas'
+// own types, so a step calls the setter directly.
+template <class T, class SetterT = std::function<void(const T&)>, class GetterT = std::function<T()>>
 class ValueTween final : public Tween {
  public:
-  using Getter = std::function<T()>;
-  using Setter = std::function<void(const T&)>;
+  using Getter = GetterT;
+  using Setter = SetterT;
   ValueTween(Getter getter, Setter setter, T end, float duration)
       : Tween(duration), m_Setter(std::move(setter)), m_End(end), m_Getter(std::move(getter)) {}
 
@@ -69,6 +71,11 @@ class ValueTween final : public Tween {
   Getter m_Getter;
   std::optional<T> m_From;
 };
+
+template <class T, class Get, class Set>
+std::unique_ptr<ValueTween<T, Set, Get>> MakeValueTween(Get getter, Set setter, T end, float duration) {
+  return std::make_unique<ValueTween<T, Set, Get>>(std::move(getter), std::move(setter), end, duration);
+}
 
 // A rotation to `end` the shortest way round.
 class RotationTween final : public Tween {

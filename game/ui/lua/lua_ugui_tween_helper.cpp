@@ -39,18 +39,18 @@ engine::RectTransform* FindRect(LuaUGuiHelper* helper, std::string_view path, en
   return object ? object->GetRectTransform() : nullptr;
 }
 
-template <class T>
-std::unique_ptr<tw::ValueTween<T>> Value(std::function<T()> get, std::function<void(const T&)> set, T end,
-                                         float duration) {
-  return std::make_unique<tw::ValueTween<T>>(std::move(get), std::move(set), end, duration);
+// A value tween that calls its lambdas directly (no std::function per step).
+template <class T, class Get, class Set>
+auto Value(Get get, Set set, T end, float duration) {
+  return tw::MakeValueTween<T>(std::move(get), std::move(set), end, duration);
 }
 
-std::unique_ptr<tw::ValueTween<glm::vec2>> AnchoredTo(engine::RectTransform* rect, glm::vec2 end, float duration) {
+auto AnchoredTo(engine::RectTransform* rect, glm::vec2 end, float duration) {
   return Value<glm::vec2>([rect] { return rect->AnchoredPosition(); },
                           [rect](const glm::vec2& v) { rect->SetAnchoredPosition(v); }, end, duration);
 }
 
-std::unique_ptr<tw::ValueTween<glm::vec3>> LocalTo(engine::Transform* t, glm::vec3 end, float duration) {
+auto LocalTo(engine::Transform* t, glm::vec3 end, float duration) {
   return Value<glm::vec3>([t] { return t->LocalPosition(); }, [t](const glm::vec3& v) { t->SetLocalPosition(v); }, end,
                           duration);
 }
@@ -154,7 +154,7 @@ void LuaUGuiTweenHelper::DOLocalMove(std::string_view path, float eX, float eY, 
 namespace {
 
 // One local axis of a transform.
-std::unique_ptr<tw::ValueTween<float>> LocalAxisTo(engine::Transform* t, int axis, float end, float duration) {
+auto LocalAxisTo(engine::Transform* t, int axis, float end, float duration) {
   return Value<float>([t, axis] { return t->LocalPosition()[axis]; },
                       [t, axis](const float& v) {
                         glm::vec3 p = t->LocalPosition();
