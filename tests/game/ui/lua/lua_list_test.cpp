@@ -149,6 +149,31 @@ TEST_F(LuaListTest, StickyHeadFollowsTheFirstShownRow) {
   EXPECT_FALSE(StickyShown(serial));
 }
 
+TEST_F(LuaListTest, StickyHeadWithThresholdZeroShowsOnceTheFirstRowIsFullyAbove) {
+  const int serial = Open();
+  engine::VirtualListView* list = List(serial);
+  // Rows kept 60 px above the view, a first row 80 high with 10 padding.
+  for (const auto& field : engine::VirtualListView::TypeInfo().fields) {
+    if (field.name == "margin") field.set(*list, engine::FieldValue(60.0f));
+  }
+  engine::SceneObject* header = list->GetShownItemByItemIndex(0)->GetSceneObject();
+  header->GetRectTransform()->SetSizeDelta({200, 80});
+  header->GetComponent<engine::ListViewItem>()->SetPadding(10);
+  Lua("Setup2 = function(form, serial) "
+      "form:SetLuaUGuiLoopScrollViewHelper(100, serial, 'List', true, 77, InitRow, true, 'Sticky', 0, nil) end "
+      "Setup2(opened.form, opened.serial)");
+  list->UpdateShownItems();
+  ASSERT_EQ(list->GetShownItemByIndex(0)->ItemIndex(), 0);
+  list->GetScrollRect()->SetOffset(89);  // the first row's corner at y = 89: not yet
+  EXPECT_EQ(list->GetShownItemByIndex(0)->ItemIndex(), 0);
+  EXPECT_FALSE(StickyShown(serial));
+  list->GetScrollRect()->SetOffset(90);  // y = 90 = 80 + 10
+  EXPECT_EQ(list->GetShownItemByIndex(0)->ItemIndex(), 0);
+  EXPECT_TRUE(StickyShown(serial));
+  list->GetScrollRect()->SetOffset(0);
+  EXPECT_FALSE(StickyShown(serial));
+}
+
 TEST_F(LuaListTest, RefreshKeepsTheScrollUnlessTheTotalChanged) {
   const int serial = Open();
   engine::VirtualListView* list = List(serial);
