@@ -103,4 +103,15 @@ std::string EncodeRawTexture(const Texture2D& texture) {
   return out;
 }
 
+void SavePngTexture(const Texture2D& texture, const std::string& path) {
+  // SDL only reads the pixels; the surface does not own them.
+  auto* pixels = const_cast<std::uint8_t*>(texture.Pixels().data());
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.Width(), texture.Height(), 32,
+                                                        texture.Width() * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) throw EngineException(fmt::format("Failed to write '{}': {}.", path, SDL_GetError()));
+  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+    throw EngineException(fmt::format("Failed to write '{}': {}.", path, IMG_GetError()));
+  }
+}
+
 }  // namespace engine

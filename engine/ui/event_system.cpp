@@ -180,6 +180,17 @@ void EventSystem::Click(glm::vec2 position, int pointerId) {
   PointerUp(position, pointerId);
 }
 
+void EventSystem::Scroll(glm::vec2 position, glm::vec2 delta, int pointerId) {
+  if (!IsActiveAndEnabled()) return;
+  PointerMove(position, pointerId);
+  PointerEventData& data = Data(pointerId);
+  data.scrollDelta = delta;
+  SceneObject* hit = Lock(data.pointerCurrentRaycast);
+  if (SceneObject* handler = execute_events::GetEventHandler<IScrollHandler>(hit)) {
+    execute_events::Execute<IScrollHandler>(handler, [&](IScrollHandler& h) { h.OnScroll(data); });
+  }
+}
+
 void EventSystem::OnDisable() {
   for (auto& entry : m_Pointers) {
     PointerEventData& data = entry.second;  // a plain reference: lambdas cannot capture bindings in C++20

@@ -21,6 +21,7 @@ namespace engine {
 //   down   OnPointerDown on the down handler; the click and drag handlers
 //          are chosen now. Beginning a drag on another object than the
 //          pressed one cancels the click.
+//   scroll OnScroll on the nearest scroll handler under the pointer.
 //   up     OnPointerUp on the pressed object; OnPointerClick when the
 //          release is over the click handler chosen at the press; OnDrop
 //          on the drop handler under the pointer and OnEndDrag when dragging.
@@ -43,6 +44,8 @@ class EventSystem : public Component {
   void PointerUp(glm::vec2 position, int pointerId = 0);
   // Down then up at the same point.
   void Click(glm::vec2 position, int pointerId = 0);
+  // A wheel or two-finger scroll of `delta` (y up: content moves down).
+  void Scroll(glm::vec2 position, glm::vec2 delta, int pointerId = 0);
 
   // True when the pointer is over an object some raycaster hits.
   bool IsPointerOverObject(int pointerId = 0) const;

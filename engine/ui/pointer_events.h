@@ -18,6 +18,7 @@ struct PointerEventData {
   glm::vec2 position{0.0f};       // current screen position
   glm::vec2 delta{0.0f};          // since the previous event of this pointer
   glm::vec2 pressPosition{0.0f};  // where the press began
+  glm::vec2 scrollDelta{0.0f};    // wheel or two-finger scroll of the last Scroll event
   bool pressed = false;
   bool dragging = false;
   bool eligibleForClick = false;
@@ -70,6 +71,11 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& data) = 0;
 };
 class IDropHandler {
  public:

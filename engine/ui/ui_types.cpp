@@ -13,10 +13,12 @@
 #include "engine/ui/rich_text_dropdown.h"
 #include "engine/ui/rich_text_input_field.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
+#include "engine/ui/virtual_list_view.h"
 
 namespace engine {
 
@@ -41,6 +43,9 @@ void RegisterUiTypes(ComponentTypeRegistry& registry) {
   registry.Register<ContentSizeFitter>();
   registry.Register<ClipAnimation>();
   registry.Register<SpriteRenderer>();
+  registry.Register<ScrollRect>();
+  registry.Register<ListViewItem>();
+  registry.Register<VirtualListView>();
 }
 
 }  // namespace engine

@@ -9,8 +9,13 @@
 #include "game/scenehelper/wrap_lua_scene_helper.h"
 #include "game/sdk/sdk_bridge_lua.h"
 #include "game/sound/sound_extension_lua.h"
+#include "game/ui/binding/wrap_view_binding.h"
+#include "game/ui/loaders/wrap_lua_ui_loader_helpers.h"
 #include "game/ui/lua/ui_lua_bindings.h"
 #include "game/ui/lua/wrap_dialog_params.h"
+#include "game/ui/lua/wrap_lua_ugui_list_item.h"
+#include "game/ui/lua/wrap_lua_ugui_loop_scroll_view_helper.h"
+#include "game/ui/lua/wrap_lua_ugui_tween_helper.h"
 #include "game/utility/utility_lua.h"
 #include "game/webrequest/wrap_lua_web_request_helper.h"
 #include "lua/binding/binding.h"
@@ -34,10 +39,15 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaLocalizationHelperLua(L);
   Network::RegisterLuaNetworkHelperLua(L);
   Network::RegisterLuaWebRequestHelperLua(L);
+  UI::RegisterLuaUILoaderHelpersLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
   UI::BindLuaUGuiHelper(L);
+  UI::RegisterLuaUGuiTweenHelperLua(L);
+  UI::RegisterLuaUGuiListItemLua(L);
+  UI::RegisterLuaUGuiLoopScrollViewHelperLua(L);
+  UI::Binding::RegisterViewBindingLua(L);
   UI::BindLuaUGuiForm(L);
   UI::RegisterDialogParamsLua(L);
   UI::BindUIExtension(L);

@@ -20,6 +20,7 @@
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
 #include "game/webrequest/lua_web_request_helper.h"
+#include "game/ui/loaders/lua_ui_loader_helpers.h"
 #include "lua/binding/lua_env.h"
 #include "lua/binding/lua_ref.h"
 
@@ -66,6 +67,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
   Network::LuaNetworkHelper* GetLuaNetworkHelper() { return mLuaNetworkHelper.Get(*this); }
   Network::LuaWebRequestHelper* GetLuaWebRequestHelper() { return mLuaWebRequestHelper.Get(*this); }
+  UI::LuaUISpriteHelper* GetLuaUISpriteHelper() { return mLuaUISpriteHelper.Get(*this); }
+  UI::LuaUITextureHelper* GetLuaUITextureHelper() { return mLuaUITextureHelper.Get(*this); }
+  UI::LuaUIMaterialHelper* GetLuaUIMaterialHelper() { return mLuaUIMaterialHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -103,7 +107,8 @@ class LuaComponent final : public framework::FrameworkComponent {
   auto CachedHelpers() {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
                     mLuaLocalizationHelper, mLuaNetworkHelper,
-                    mLuaWebRequestHelper);
+                    mLuaWebRequestHelper, mLuaUISpriteHelper, mLuaUITextureHelper,
+                    mLuaUIMaterialHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -123,6 +128,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
   LuaHelperSlot<Network::LuaNetworkHelper> mLuaNetworkHelper{"LuaNetworkHelper"};
   LuaHelperSlot<Network::LuaWebRequestHelper> mLuaWebRequestHelper{"LuaWebRequestHelper"};
+  LuaHelperSlot<UI::LuaUISpriteHelper> mLuaUISpriteHelper{"LuaUISpriteHelper"};
+  LuaHelperSlot<UI::LuaUITextureHelper> mLuaUITextureHelper{"LuaUITextureHelper"};
+  LuaHelperSlot<UI::LuaUIMaterialHelper> mLuaUIMaterialHelper{"LuaUIMaterialHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

@@ -26,6 +26,9 @@ void BindLuaComponent(lua_State* L) {
       .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
       .Property("GetLuaNetworkHelper", &LuaComponent::GetLuaNetworkHelper)
       .Property("GetLuaWebRequestHelper", &LuaComponent::GetLuaWebRequestHelper)
+      .Property("GetLuaUISpriteHelper", &LuaComponent::GetLuaUISpriteHelper)
+      .Property("GetLuaUITextureHelper", &LuaComponent::GetLuaUITextureHelper)
+      .Property("GetLuaUIMaterialHelper", &LuaComponent::GetLuaUIMaterialHelper)
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }

@@ -8,6 +8,8 @@
 #include "game/scenehelper/lua_scene_helper.h"
 #include "game/webrequest/brk_web_request_agent_helper.h"
 #include "game/webrequest/lua_web_request_helper.h"
+#include "game/ui/binding/view_binding.h"
+#include "game/ui/loaders/lua_ui_loader_helpers.h"
 
 namespace Brackenly {
 
@@ -20,6 +22,10 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(Network::LuaNetworkHelper::TypeInfo());
   types.Register(Network::LuaWebRequestHelper::TypeInfo());
   BRKWebRequestAgentHelper::Register();
+  types.Register(UI::LuaUISpriteHelper::TypeInfo());
+  types.Register(UI::LuaUITextureHelper::TypeInfo());
+  types.Register(UI::LuaUIMaterialHelper::TypeInfo());
+  types.Register(UI::Binding::ViewBinding::TypeInfo());
 }
 
 }  // namespace Brackenly

@@ -12,6 +12,7 @@
 #include "framework/pool/reference_pool.h"
 #include "framework/ui/ui_form.h"
 #include "game/entry/game_entry.h"
+#include "game/ui/lua/lua_ugui_list_item.h"
 #include "lua/binding/binding.h"
 #include "lua/binding/callback_errors.h"
 
@@ -61,7 +62,13 @@ void LuaUGuiForm::LuaSetInit(std::int32_t formID, lua::LuaFunction releaseUIForm
   // A second LuaSetInit in one opening must not leak the first helper.
   if (m_LuaUGuiHelper) ReleaseQuietly(m_LuaUGuiHelper, "UI helper");
   m_LuaUGuiHelper = helper;
-  if (isCreateTween) m_LuaTweenCallback = std::move(luaTweenCallback);
+  if (isCreateTween) {
+    LuaUGuiTweenHelper* tweens = LuaUGuiTweenHelper::Create(helper, std::move(luaTweenCallback));
+    if (m_LuaUGuiTweenHelper) ReleaseQuietly(m_LuaUGuiTweenHelper, "tween helper");
+    m_LuaUGuiTweenHelper = tweens;
+  } else if (m_LuaUGuiTweenHelper) {
+    m_LuaUGuiTweenHelper->Rebind(helper);  // never left on a UI helper that went back to the pool
+  }
 }
 
 void LuaUGuiForm::OnInit(const std::any& userData, bool /*isItem*/) { UGuiForm::OnInit(userData, mIsItem); }
@@ -122,11 +129,14 @@ std::string LuaUGuiForm::FormLabel() const {
 }
 
 void LuaUGuiForm::ReturnHelpers() {
-  m_LuaTweenCallback = {};
+  if (LuaUGuiTweenHelper* tweens = std::exchange(m_LuaUGuiTweenHelper, nullptr)) {
+    ReleaseQuietly(tweens, "tween helper");
+  }
   if (LuaUGuiHelper* helper = std::exchange(m_LuaUGuiHelper, nullptr)) ReleaseQuietly(helper, "UI helper");
 }
 
 void LuaUGuiForm::ReturnSegments() {
+  if (auto* list = std::exchange(m_LuaUGuiLoopScrollViewHelper, nullptr)) ReleaseQuietly(list, "list helper");
   for (auto& [viewModel, data] : m_LuaUGuiLoopScrollViewDatas) ReleaseQuietly(data, "list segment");
   m_LuaUGuiLoopScrollViewDatas.clear();
 }
@@ -143,23 +153,38 @@ void LuaUGuiForm::SetLuaUGuiLoopScrollViewDatas(std::int32_t viewModel, std::int
                                                                       isItemNeedScript, std::move(itemScriptPath)));
 }
 
-void LuaUGuiForm::SetLuaUGuiLoopScrollViewHelper(std::int32_t /*formId*/, std::int32_t /*uiSerialId*/,
-                                                 std::string_view loopScrollViewPath, bool /*openScrollRec*/,
-                                                 std::int32_t /*dataModel*/, lua::LuaFunction /*initFunction*/,
+void LuaUGuiForm::SetLuaUGuiLoopScrollViewHelper(std::int32_t formId, std::int32_t uiSerialId,
+                                                 std::string_view loopScrollViewPath, bool openScrollRec,
+                                                 std::int32_t dataModel, lua::LuaFunction initFunction,
                                                  bool isNeedStickyHead, std::string_view stickyHeadPath,
-                                                 std::int32_t /*showStickyHeadNum*/,
-                                                 const std::optional<std::vector<std::int32_t>>& /*userViewDatas*/) {
+                                                 std::int32_t showStickyHeadNum,
+                                                 const std::optional<std::vector<std::int32_t>>& userViewDatas) {
   if (m_LuaUGuiLoopScrollViewDatas.empty()) return;
   engine::Transform* root = GetTransform();
-  if (isNeedStickyHead && (!root || !root->Find(stickyHeadPath))) return;
-  // No object can carry a virtualised list component until that component
-  // exists, so every list setup that gets this far is refused the same way
-  // a template without one would be; the form keeps its registrations and a
-  // later call tries again.
-  (void)loopScrollViewPath;
-  throw framework::FrameworkException("loopListView is invalid.");
+  engine::SceneObject* stickyHead = nullptr;
+  if (isNeedStickyHead) {
+    engine::Transform* head = root ? root->Find(stickyHeadPath) : nullptr;
+    if (!head) return;
+    stickyHead = head->GetSceneObject();
+  }
+  if (m_LuaUGuiLoopScrollViewHelper) {
+    m_LuaUGuiLoopScrollViewHelper->RefreshView(formId, uiSerialId, openScrollRec, dataModel, isNeedStickyHead,
+                                               stickyHead, showStickyHeadNum, m_LuaUGuiLoopScrollViewDatas,
+                                               userViewDatas);
+    return;
+  }
+  engine::Transform* listObject = root ? root->Find(loopScrollViewPath) : nullptr;
+  auto* list = listObject ? listObject->GetSceneObject()->GetComponent<engine::VirtualListView>() : nullptr;
+  m_LuaUGuiLoopScrollViewHelper = LuaUGuiLoopScrollViewHelper::Create(
+      formId, uiSerialId, list, openScrollRec, dataModel, std::move(initFunction), isNeedStickyHead, stickyHead,
+      showStickyHeadNum);
+  m_LuaUGuiLoopScrollViewHelper->Init(m_LuaUGuiLoopScrollViewDatas, userViewDatas);
 }
 
-void RegisterLuaUIComponentTypes(engine::ComponentTypeRegistry& types) { types.Register(LuaUGuiForm::TypeInfo()); }
+void RegisterLuaUIComponentTypes(engine::ComponentTypeRegistry& types) {
+  types.Register(LuaUGuiForm::TypeInfo());
+  types.Register(LuaUGuiListItem::TypeInfo());
+  types.Register(LuaUGuiUIFormItem::TypeInfo());
+}
 
 }  // namespace Brackenly::UI

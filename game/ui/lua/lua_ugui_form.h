@@ -13,6 +13,8 @@
 
 #include "game/ui/lua/loop_scroll_item_view_data.h"
 #include "game/ui/lua/lua_ugui_helper.h"
+#include "game/ui/lua/lua_ugui_loop_scroll_view_helper.h"
+#include "game/ui/lua/lua_ugui_tween_helper.h"
 #include "game/ui/ugui_form.h"
 #include "lua/binding/lua_ref.h"
 
@@ -27,13 +29,18 @@ class LuaUGuiForm final : public UGuiForm {
 
   // Stores the form id and release function and takes a fresh UI helper for
   // this opening from the pool (a helper this opening already had goes back
-  // first). Tween helpers are not built yet: `isCreateTween` and
-  // `luaTweenCallback` are accepted and kept for them.
+  // first). With `isCreateTween` a fresh tween helper on that UI helper
+  // reports completions to `luaTweenCallback`; without, a tween helper of
+  // this opening stays and serves the new UI helper.
   void LuaSetInit(std::int32_t formID, lua::LuaFunction releaseUIFormFunction, bool isCreateTween,
                   lua::LuaFunction luaTweenCallback);
   // The UI helper of the current opening; null before LuaSetInit and once
   // the opening closed (the helper went back to the pool).
   LuaUGuiHelper* GetLuaUGuiHelper() const { return m_LuaUGuiHelper; }
+  // The tween helper of the current opening, when Lua asked for one.
+  LuaUGuiTweenHelper* GetTweenHelper() const { return m_LuaUGuiTweenHelper; }
+  // The list helper, from the first list setup until the form is destroyed.
+  LuaUGuiLoopScrollViewHelper* GetUGuiLoopScrollViewHelper() const { return m_LuaUGuiLoopScrollViewHelper; }
   std::int32_t FormID() const { return m_FormID; }
   bool IsItemForm() const { return mIsItem; }
 
@@ -45,7 +52,7 @@ class LuaUGuiForm final : public UGuiForm {
   // Nothing happens before the first registration or when the sticky head
   // is asked for and missing. Throws framework::FrameworkException
   // "loopListView is invalid." when `loopScrollViewPath` names no object
-  // with a virtualised list component.
+  // with a virtualised list component (a later call tries again).
   void SetLuaUGuiLoopScrollViewHelper(std::int32_t formId, std::int32_t uiSerialId, std::string_view loopScrollViewPath,
                                       bool openScrollRec, std::int32_t dataModel, lua::LuaFunction initFunction,
                                       bool isNeedStickyHead, std::string_view stickyHeadPath,
@@ -78,7 +85,8 @@ class LuaUGuiForm final : public UGuiForm {
   lua::LuaFunction m_ReleaseUIFormFunction;
   std::int32_t m_FormID = 0;
   LuaUGuiHelper* m_LuaUGuiHelper = nullptr;
-  lua::LuaFunction m_LuaTweenCallback;  // for the tween helper, once it exists
+  LuaUGuiTweenHelper* m_LuaUGuiTweenHelper = nullptr;
+  LuaUGuiLoopScrollViewHelper* m_LuaUGuiLoopScrollViewHelper = nullptr;
   std::map<std::int32_t, LoopScrollItemViewData*> m_LuaUGuiLoopScrollViewDatas;
 };
 

@@ -47,6 +47,20 @@ void BindLuaUGuiForm(lua_State* L) {
                   if (LuaUGuiHelper* helper = form.GetLuaUGuiHelper()) return LuaUGuiHelperRef(*helper);
                   return std::nullopt;
                 })
+      .Property("GetTweenHelper",
+                [](const Form& form) -> std::optional<LuaUGuiTweenHelperRef> {
+                  if (LuaUGuiTweenHelper* tweens = form.GetTweenHelper()) {
+                    return LuaUGuiTweenHelperRef(tweens->Lease(), tweens->FormID(), tweens->UISerialId());
+                  }
+                  return std::nullopt;
+                })
+      .Property("GetUGuiLoopScrollViewHelper",
+                [](const Form& form) -> std::optional<LuaUGuiLoopScrollViewHelperRef> {
+                  if (LuaUGuiLoopScrollViewHelper* list = form.GetUGuiLoopScrollViewHelper()) {
+                    return LuaUGuiLoopScrollViewHelperRef(list->Lease(), list->FormId(), list->UiSerialID());
+                  }
+                  return std::nullopt;
+                })
       .Property("GetSceneObject", [](const Form& form) { return form.GetSceneObject(); })
       .Method("SetLuaUGuiLoopScrollViewDatas", &Form::SetLuaUGuiLoopScrollViewDatas)
       .Method("SetLuaUGuiLoopScrollViewHelper", listSetup)

@@ -25,7 +25,10 @@ inline constexpr const char* kHostTemplate = R"({
                 { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] },
                 { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] },
                 { "name": "LuaNetworkHelper", "components": [ { "type": "LuaNetworkHelper" } ] },
-                { "name": "LuaWebRequestHelper", "components": [ { "type": "LuaWebRequestHelper" } ] } ] })";
+                { "name": "LuaWebRequestHelper", "components": [ { "type": "LuaWebRequestHelper" } ] },
+                { "name": "LuaUISpriteHelper", "components": [ { "type": "LuaUISpriteHelper" } ] },
+                { "name": "LuaUITextureHelper", "components": [ { "type": "LuaUITextureHelper" } ] },
+                { "name": "LuaUIMaterialHelper", "components": [ { "type": "LuaUIMaterialHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:
