@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -31,6 +33,18 @@ class SpriteRenderer : public Component {
   void SetMaterial(std::shared_ptr<Material> material) { m_Material = std::move(material); }
   int SortingOrder() const { return m_SortingOrder; }
   void SetSortingOrder(int order) { m_SortingOrder = order; }
+  // The sorting layer (see SortingLayers); an unknown name draws on Default.
+  const std::string& SortingLayerName() const { return m_SortingLayerName; }
+  void SetSortingLayerName(std::string_view name) { m_SortingLayerName = name; }
+  int SortingLayerID() const;
+  void SetSortingLayerID(int id);
+  // This renderer's own copy of its material, made on first use from the
+  // shared one (from a default sprite material when there is none) and
+  // set as its material. Changing it changes no other renderer, except
+  // those it is handed to. Whoever asks for it destroys it when done.
+  std::shared_ptr<Material> GetMaterialInstance();
+  // True while the renderer draws with the copy GetMaterialInstance made.
+  bool HasMaterialInstance() const;
   bool FlipX() const { return m_FlipX; }
   void SetFlipX(bool flip) { m_FlipX = flip; }
   bool FlipY() const { return m_FlipY; }
@@ -47,6 +61,8 @@ class SpriteRenderer : public Component {
   Color m_Color{1, 1, 1, 1};
   std::shared_ptr<Material> m_Material;
   int m_SortingOrder = 0;
+  std::string m_SortingLayerName = "Default";
+  std::weak_ptr<Material> m_MaterialInstance;
   bool m_FlipX = false;
   bool m_FlipY = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/clip_animation.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
+#include "engine/ui/world_text_label.h"
 
 namespace engine {
 
@@ -41,6 +44,9 @@ void RegisterUiTypes(ComponentTypeRegistry& registry) {
   registry.Register<ContentSizeFitter>();
   registry.Register<ClipAnimation>();
   registry.Register<SpriteRenderer>();
+  registry.Register<LineRenderer>();
+  registry.Register<WorldTextLabel>();
+  registry.Register<EventTrigger>();
 }
 
 }  // namespace engine
