@@ -6,6 +6,7 @@
 #include "framework/components/localization_component.h"
 #include "framework/components/register_framework_components.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/entity/register_entity_components.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
   RegisterLuaHostComponentTypes(types);
+  Entity::RegisterEntityComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);
   UI::RegisterLuaUIComponentTypes(types);
