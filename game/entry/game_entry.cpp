@@ -14,6 +14,7 @@
 #include "game/entry/asset_utility.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/current_language.h"
+#include "game/entity/model_component.h"
 #include "game/sdk/sdk_bridge.h"
 #include "game/luahost/lua_component.h"
 
@@ -56,11 +57,13 @@ void GameEntry::InitBuiltinComponents() {
 
 void GameEntry::InitCustomsComponents() {
   s_BuiltinData.Fill();
+  s_ModelMgr.Fill();
   s_SdkBridge.Fill();
 }
 
 BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
 SDKBridge* GameEntry::SdkBridge() { return s_SdkBridge.Get(); }
+ModelComponent* GameEntry::ModelMgr() { return s_ModelMgr.Get(); }
 
 LuaComponent* GameEntry::LuaMgr() { return s_LuaMgr.Get(); }
 
@@ -135,6 +138,7 @@ void GameEntry::ResetForTests() {
   s_WebRequest.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
+  s_ModelMgr.Reset();
   s_LuaMgr.Reset();
   m_CustomsObject.reset();
 }

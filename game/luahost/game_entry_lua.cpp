@@ -1,4 +1,5 @@
 // Brackenly.GameEntry: every static property readable, none writable.
+#include "game/entity/model_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/game_entry.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -31,6 +32,7 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("WebRequest", &GameEntry::WebRequest)
       .StaticProperty("BuiltinData", &GameEntry::BuiltinData)
       .StaticProperty("LuaMgr", &GameEntry::LuaMgr)
+      .StaticProperty("ModelMgr", &GameEntry::ModelMgr)
       .StaticProperty("SdkBridge", &GameEntry::SdkBridge)
       .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
 }
