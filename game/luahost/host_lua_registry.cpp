@@ -1,6 +1,13 @@
 #include "game/luahost/host_lua_registry.h"
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
+#include "game/entity/wrap_brk_entity.h"
+#include "game/entity/wrap_game_line_entity_model.h"
+#include "game/entity/wrap_game_role_emoji_entity_model.h"
+#include "game/entity/wrap_game_role_entity_model.h"
+#include "game/entity/wrap_invest_building_entity.h"
+#include "game/entity/wrap_lua_entity_helper.h"
+#include "game/entity/wrap_model_component.h"
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -29,6 +36,13 @@ void RegisterHostLuaClasses(lua_State* L) {
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
+  Entity::RegisterBRKEntityLua(L);
+  Entity::RegisterGameRoleEntityModelLua(L);
+  Entity::RegisterGameLineEntityModelLua(L);
+  Entity::RegisterGameRoleEmojiEntityModelLua(L);
+  Entity::RegisterInvestBuildingEntityLua(L);
+  RegisterModelComponentLua(L);
+  RegisterLuaEntityHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);

@@ -14,6 +14,7 @@
 #include "framework/components/framework_component.h"
 #include "game/luahost/lua_helper_slot.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/entity/lua_entity_helper.h"
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
@@ -55,6 +56,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaDataTableHelper* GetLuaDataTableHelper() { return mLuaDataTableHelper.Get(*this); }
   LuaPlayerPrefsHelper* GetLuaPlayerPrefsHelper() { return mLuaPlayerPrefsHelper.Get(*this); }
   LuaLocalizationHelper* GetLuaLocalizationHelper() { return mLuaLocalizationHelper.Get(*this); }
+  LuaEntityHelper* GetLuaEntityHelper() { return mLuaEntityHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -91,7 +93,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // its entry here and its property line in lua_component_lua.cpp.
   auto CachedHelpers() {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
-                    mLuaLocalizationHelper);
+                    mLuaLocalizationHelper, mLuaEntityHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -108,6 +110,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<LuaDataTableHelper> mLuaDataTableHelper{"LuaDataTableHelper"};
   LuaHelperSlot<LuaPlayerPrefsHelper> mLuaPlayerPrefsHelper{"LuaPlayerPrefsHelper"};
   LuaHelperSlot<LuaLocalizationHelper> mLuaLocalizationHelper{"LuaLocalizationHelper"};
+  LuaHelperSlot<LuaEntityHelper> mLuaEntityHelper{"LuaEntityHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

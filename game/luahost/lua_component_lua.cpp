@@ -24,6 +24,7 @@ void BindLuaComponent(lua_State* L) {
       .Property("GetLuaDataTableHelper", &LuaComponent::GetLuaDataTableHelper)
       .Property("GetLuaPlayerPrefsHelper", &LuaComponent::GetLuaPlayerPrefsHelper)
       .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
+      .Property("GetLuaEntityHelper", &LuaComponent::GetLuaEntityHelper)
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }

@@ -23,7 +23,8 @@ inline constexpr const char* kHostTemplate = R"({
                 { "name": "LuaSceneHelper", "components": [ { "type": "LuaSceneHelper" } ] },
                 { "name": "LuaDataTableHelper", "components": [ { "type": "LuaDataTableHelper" } ] },
                 { "name": "LuaPlayerPrefsHelper", "components": [ { "type": "LuaPlayerPrefsHelper" } ] },
-                { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] } ] })";
+                { "name": "LuaLocalizationHelper", "components": [ { "type": "LuaLocalizationHelper" } ] },
+                { "name": "LuaEntityHelper", "components": [ { "type": "LuaEntityHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:
