@@ -12,6 +12,7 @@
 #include "framework/core/app_environment.h"
 #include "framework/core/exception.h"
 #include "game/entry/asset_utility.h"
+#include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/current_language.h"
 #include "game/sdk/sdk_bridge.h"
@@ -57,10 +58,12 @@ void GameEntry::InitBuiltinComponents() {
 void GameEntry::InitCustomsComponents() {
   s_BuiltinData.Fill();
   s_SdkBridge.Fill();
+  s_CameraMgr.Fill();
 }
 
 BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
 SDKBridge* GameEntry::SdkBridge() { return s_SdkBridge.Get(); }
+CameraComponent* GameEntry::CameraMgr() { return s_CameraMgr.Get(); }
 
 LuaComponent* GameEntry::LuaMgr() { return s_LuaMgr.Get(); }
 
@@ -135,6 +138,7 @@ void GameEntry::ResetForTests() {
   s_WebRequest.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
+  s_CameraMgr.Reset();
   s_LuaMgr.Reset();
   m_CustomsObject.reset();
 }

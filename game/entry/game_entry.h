@@ -31,6 +31,7 @@
 namespace Brackenly {
 
 class BuiltinDataComponent;
+class CameraComponent;
 class SDKBridge;
 class LuaComponent;
 
@@ -82,6 +83,7 @@ class GameEntry final : public engine::Component {
   // Game components.
   static BuiltinDataComponent* BuiltinData();
   static SDKBridge* SdkBridge();
+  static CameraComponent* CameraMgr();
   // The Lua host, set by InitCustomsLuaComponents once its template has loaded.
   static LuaComponent* LuaMgr();
 
@@ -132,6 +134,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::WebRequestComponent> s_WebRequest;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
+  static inline RegistrySlot<CameraComponent> s_CameraMgr;
   static inline RegistrySlot<LuaComponent> s_LuaMgr;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };

@@ -1,4 +1,5 @@
 // Brackenly.GameEntry: every static property readable, none writable.
+#include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/game_entry.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -32,6 +33,7 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("BuiltinData", &GameEntry::BuiltinData)
       .StaticProperty("LuaMgr", &GameEntry::LuaMgr)
       .StaticProperty("SdkBridge", &GameEntry::SdkBridge)
+      .StaticProperty("CameraMgr", &GameEntry::CameraMgr)
       .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
 }
 

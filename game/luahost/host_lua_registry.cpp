@@ -1,5 +1,6 @@
 #include "game/luahost/host_lua_registry.h"
 
+#include "game/camera/wrap_camera_component.h"
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
@@ -35,6 +36,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   UI::BindLuaUGuiHelper(L);
   UI::BindLuaUGuiForm(L);
   UI::BindUIExtension(L);
+  RegisterCameraComponentLua(L);
   BindGameEntry(L);
 }
 
