@@ -7,18 +7,13 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/bounds.h"
 #include "engine/core/color.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component_types.h"
 
 namespace engine {
-
-// An axis-aligned box by centre and full size.
-struct Bounds {
-  glm::vec3 center{0.0f};
-  glm::vec3 size{0.0f};
-};
 
 class SpriteRenderer : public Component {
  public:

@@ -1,5 +1,6 @@
 #include "game/luahost/host_lua_registry.h"
 
+#include "game/camera/wrap_camera_component.h"
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
 #include "game/entity/wrap_brk_entity.h"
 #include "game/entity/wrap_game_line_entity_model.h"
@@ -49,6 +50,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   UI::BindLuaUGuiHelper(L);
   UI::BindLuaUGuiForm(L);
   UI::BindUIExtension(L);
+  RegisterCameraComponentLua(L);
   BindGameEntry(L);
 }
 
