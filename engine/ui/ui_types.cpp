@@ -11,6 +11,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/physics2d_raycaster.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rich_text_dropdown.h"
 #include "engine/ui/rich_text_input_field.h"
@@ -47,6 +48,7 @@ void RegisterUiTypes(ComponentTypeRegistry& registry) {
   registry.Register<LineRenderer>();
   registry.Register<WorldTextLabel>();
   registry.Register<EventTrigger>();
+  registry.Register<Physics2DRaycaster>();
 }
 
 }  // namespace engine

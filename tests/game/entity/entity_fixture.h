@@ -5,6 +5,11 @@
 
 #include <string>
 
+#include "engine/camera/camera.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/physics2d_raycaster.h"
 #include "framework/components/entity_component.h"
 #include "framework/pool/reference_pool.h"
 #include "game/datatable/rows_presentation.h"
@@ -16,11 +21,28 @@
 
 namespace Brackenly::Entity::test {
 
-// DREntity rows: 1 Emoji (template exists), 2 Missing (no template).
+// DREntity rows: 1 Emoji, 2 Missing (no template), 3 RoleCard,
+// 4 VampireCard, 5 Line, 6 Building.
 inline constexpr const char* kEntityRows =
     "#\tId\tNote\tTypeId\tAssetDirectory\tAssetName\n"
     "\t1\temoji\t1\tEntities\tEmoji\n"
-    "\t2\tgone\t2\tEntities\tMissing\n";
+    "\t2\tgone\t2\tEntities\tMissing\n"
+    "\t3\trole\t3\tEntities\tRoleCard\n"
+    "\t4\tvampire\t4\tEntities\tVampireCard\n"
+    "\t5\tline\t5\tEntities\tLine\n"
+    "\t6\tbuilding\t6\tEntities\tBuilding\n";
+
+// The parts of a role card, as its logic finds them by path.
+inline constexpr const char* kRoleCardParts = R"(
+      { "name": "BG", "components": [ { "type": "SpriteRenderer", "material": "Assets/GameMain/Materials/Card.mat" } ] },
+      { "name": "InnerBG", "components": [ { "type": "SpriteRenderer", "material": "Assets/GameMain/Materials/Card.mat" } ] },
+      { "name": "Head", "components": [ { "type": "SpriteRenderer", "material": "Assets/GameMain/Materials/Card.mat" } ] },
+      { "name": "PetHead", "active": false, "components": [ { "type": "SpriteRenderer" } ] },
+      { "name": "Age", "children": [ { "name": "AgeText", "components": [ { "type": "WorldTextLabel" } ] } ] },
+      { "name": "MoneyInfo", "children": [ { "name": "MakeMoney", "components": [ { "type": "WorldTextLabel" } ] } ] },
+      { "name": "Animation", "position": [0.3, 0, 0],
+        "children": [ { "name": "MakeMoney", "active": false, "components": [ { "type": "WorldTextLabel" } ] } ] },
+      { "name": "JailBG", "active": false })";
 
 class EntityTest : public Brackenly::test::ScriptServicesTest {
  protected:
@@ -30,6 +52,20 @@ class EntityTest : public Brackenly::test::ScriptServicesTest {
   void BootEntities(const std::string& rows = kEntityRows) {
     framework::ReferencePool::ResetForTests();
     WriteTemplate("Entities/Emoji", R"({ "name": "Emoji", "children": [ { "name": "Anchor" } ] })");
+    framework::test::WriteFile(AssetRoot() / "Assets/GameMain/Materials/Card.mat",
+                               R"({ "shader": "Custom/Card", "ints": { "_IsGrayScale": 0 } })");
+    framework::test::WriteFile(AssetRoot() / "Assets/GameMain/Materials/Gauge.mat",
+                               R"({ "shader": "Custom/Gauge", "floats": { "_Fullnes": 0.5 } })");
+    const std::string card = R"({ "name": "RoleCard",
+        "components": [ { "type": "EventTrigger" }, { "type": "PolygonCollider2D" } ], "children": [)";
+    WriteTemplate("Entities/RoleCard", card + kRoleCardParts + " ] }");
+    WriteTemplate("Entities/VampireCard", card + kRoleCardParts + R"(,
+        { "name": "BestialityValue", "active": false,
+          "components": [ { "type": "SpriteRenderer", "material": "Assets/GameMain/Materials/Gauge.mat" } ] } ] })");
+    WriteTemplate("Entities/Line", R"({ "name": "Line", "components": [ { "type": "LineRenderer" } ] })");
+    WriteTemplate("Entities/Building", R"({ "name": "Building",
+        "components": [ { "type": "SpriteRenderer", "material": "Assets/GameMain/Materials/Card.mat" } ],
+        "children": [ { "name": "UIState" } ] })");
     const std::string scene = R"({
       "name": "Root",
       "components": [
@@ -56,6 +92,7 @@ class EntityTest : public Brackenly::test::ScriptServicesTest {
     ASSERT_TRUE(result.Ok) << result.ErrorMessage;
   }
   void TearDown() override {
+    engine::SetScreenSize(engine::kDefaultScreenSize.width, engine::kDefaultScreenSize.height);
     Brackenly::test::ScriptServicesTest::TearDown();
     framework::ReferencePool::ResetForTests();
   }
@@ -64,6 +101,17 @@ class EntityTest : public Brackenly::test::ScriptServicesTest {
     framework::test::WriteFile(AssetRoot() / "Assets/GameMain/Templates" / (path + ".template"), json);
   }
   framework::EntityComponent& Entities() { return *GameEntry::Entity(); }
+  // A world camera at z -10 seeing x, y in -5..5 on a 1000 x 1000 screen,
+  // with the raycaster and event system that send pointer events to world
+  // objects: world (x, y) is screen (500 + 100 x, 500 + 100 y).
+  engine::EventSystem& PointerWorld() {
+    engine::SetScreenSize(1000, 1000);
+    engine::SceneObject* camera = World().CreateObject("WorldCamera");
+    camera->GetTransform()->SetPosition({0, 0, -10});
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::Physics2DRaycaster>();
+    return *World().CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  }
   // A pooled record, as the scripts' helper makes one.
   static EntityData* Data(int id, int typeId, glm::vec3 position = glm::vec3(0.0F)) {
     auto* data = framework::ReferencePool::Acquire<EntityData>();
