@@ -102,6 +102,14 @@ constexpr const char* kHostNotes = R"(
   `LoadScene(id)` / `UnLoadScene(id)` take the id of a row of the default
   `DRScene` table (an id without a row does nothing) and the four callbacks
   of `LuaSetInit` receive that id, whatever the outcome's message.
+- Entities: `LuaMgr.GetLuaEntityHelper:LuaSetInit(onShown, onFailed)` arms
+  the helper; `Show<Model>(entityId, typeId, group, x, y, z)` shows a role
+  card, vampire card, line, emoji or building of a `DREntity` row (a type id
+  without a row does nothing); `Get<Model>(id)` gives it or nil;
+  `HideEntity(id)`. Entity timers (`AddTimerTask(id, Brackenly.TimerType.Loop,
+  seconds, fn)`) run on real frame time, each id once per frame
+  (docs/entities.md). `GameEntry.ModelMgr` loads and releases investment
+  models by `DRModel` row.
 
 This file is generated: `BRK_UPDATE_LUA_API=1 ctest --test-dir <build folder>
 -R game_luahost_test` rewrites it after a registration changes.
