@@ -5,18 +5,16 @@
 // goal) and prints the cost ratio.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/entity/allocation_count.h"
 #include "engine/scene/world.h"
 #include "engine/template/template_asset.h"
 #include "framework/components/entity_component.h"
@@ -27,23 +25,6 @@
 #include "game/entity/entity_data.h"
 #include "game/host/game_types.h"
 #include "lua/binding/lua_env.h"
-
-namespace {
-
-std::atomic<long long> g_Allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,10 +89,11 @@ void BM_EntityManagerFrame(benchmark::State& state) {
     state.SkipWithError("the entities did not show");
     return;
   }
-  for (int i = 0; i < 120; ++i) scene.entities->Update(kFrame, kFrame);  // warm-up: every timer has fired
-  const long long before = g_Allocations.load();
-  for (auto _ : state) scene.entities->Update(kFrame, kFrame);
-  const double perFrame = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations());
+  framework::EntityManager& manager = *scene.entities;
+  for (int i = 0; i < 120; ++i) manager.Update(kFrame, kFrame);  // warm-up: every repeating timer has fired
+  const long long before = AllocationCount();
+  for (auto _ : state) manager.Update(kFrame, kFrame);
+  const double perFrame = static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = perFrame;
   g_AllocationsPerFrame["BM_EntityManagerFrame"] = perFrame;
   state.SetItemsProcessed(state.iterations() * kEntities * kTimersPerEntity);
@@ -152,12 +134,12 @@ void BM_BareTimerLoop(benchmark::State& state) {
     }
   };
   for (int i = 0; i < 120; ++i) frame();
-  const long long before = g_Allocations.load();
+  const long long before = AllocationCount();
   for (auto _ : state) {
     frame();
     benchmark::ClobberMemory();
   }
-  const double perFrame = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations());
+  const double perFrame = static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = perFrame;
   g_AllocationsPerFrame["BM_BareTimerLoop"] = perFrame;
   state.SetItemsProcessed(state.iterations() * kEntities * kTimersPerEntity);
