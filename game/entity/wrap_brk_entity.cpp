@@ -25,12 +25,6 @@ TimerType CheckTimerType(std::uint8_t value) {
 void RegisterBRKEntityLua(lua_State* L) {
   lua::EnumBuilder<TimerType>(L, "Brackenly.TimerType").Value("Once", TimerType::Once).Value("Loop", TimerType::Loop);
 
-  lua::ClassBuilder<EntityData>(L, "Brackenly.EntityData")
-      .Property("Id", &EntityData::Id)
-      .Property("TypeId", &EntityData::TypeId)
-      .Property("Position", [](const EntityData& d) { return d.Position(); },
-                [](EntityData& d, const glm::vec3& p) { d.SetPosition(p); });
-
   using E = BRKEntity;
   lua::ClassBuilder<E>(L, "Brackenly.BRKEntity")
       .Base<engine::Component>()

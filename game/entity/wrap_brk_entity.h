@@ -1,5 +1,6 @@
-// Lua classes of the entity base: Brackenly.TimerType, Brackenly.EntityData,
-// Brackenly.BRKEntity (timers) and Brackenly.EntityExtension.
+// Lua classes of the entity base: Brackenly.TimerType, Brackenly.BRKEntity
+// (its timers) and Brackenly.EntityExtension. EntityData stays host-side:
+// the entity helper fills it from its show arguments.
 #pragma once
 
 struct lua_State;
