@@ -153,6 +153,8 @@ void BRKEntity::ExecuteTimerTask(float realElapseSeconds) {
     task->nowTime += realElapseSeconds;
     if (task->nowTime < task->intervalTime) continue;
 
+    // Pinned: the callback may tear this instance down.
+    const std::shared_ptr<engine::Object> keep = weak_from_this().lock();
     const unsigned generation = m_TimerGeneration;
     m_Firing = true;
     m_FiringId = id;
