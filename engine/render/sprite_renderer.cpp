@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/render/sorting_layers.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ ComponentTypeInfo SpriteRenderer::TypeInfo() {
       Field("color", &SpriteRenderer::m_Color),
       Field("material", &SpriteRenderer::m_Material),
       Field("sortingOrder", &SpriteRenderer::m_SortingOrder),
+      Field("sortingLayerName", &SpriteRenderer::m_SortingLayerName),
       Field("flipX", &SpriteRenderer::m_FlipX),
       Field("flipY", &SpriteRenderer::m_FlipY),
   });
@@ -40,6 +42,30 @@ Bounds SpriteRenderer::WorldBounds() const {
     hi = glm::max(hi, w);
   }
   return {(lo + hi) * 0.5f, hi - lo};
+}
+
+}  // namespace engine
+
+namespace engine {
+
+int SpriteRenderer::SortingLayerID() const { return std::max(SortingLayers::NameToID(m_SortingLayerName), 0); }
+
+void SpriteRenderer::SetSortingLayerID(int id) {
+  std::string name = SortingLayers::IDToName(id);
+  m_SortingLayerName = name.empty() ? "Default" : std::move(name);
+}
+
+std::shared_ptr<Material> SpriteRenderer::GetMaterialInstance() {
+  if (HasMaterialInstance()) return m_Material;
+  auto instance = m_Material ? std::make_shared<Material>(*m_Material)
+                             : std::make_shared<Material>("Sprites-Default (Instance)", "Sprites/Default");
+  m_MaterialInstance = instance;
+  m_Material = instance;
+  return instance;
+}
+
+bool SpriteRenderer::HasMaterialInstance() const {
+  return m_Material && m_Material == m_MaterialInstance.lock();
 }
 
 }  // namespace engine

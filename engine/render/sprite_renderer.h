@@ -2,21 +2,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/bounds.h"
 #include "engine/core/color.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component_types.h"
 
 namespace engine {
-
-// An axis-aligned box by centre and full size.
-struct Bounds {
-  glm::vec3 center{0.0f};
-  glm::vec3 size{0.0f};
-};
 
 class SpriteRenderer : public Component {
  public:
@@ -31,6 +28,18 @@ class SpriteRenderer : public Component {
   void SetMaterial(std::shared_ptr<Material> material) { m_Material = std::move(material); }
   int SortingOrder() const { return m_SortingOrder; }
   void SetSortingOrder(int order) { m_SortingOrder = order; }
+  // The sorting layer (see SortingLayers); an unknown name draws on Default.
+  const std::string& SortingLayerName() const { return m_SortingLayerName; }
+  void SetSortingLayerName(std::string_view name) { m_SortingLayerName = name; }
+  int SortingLayerID() const;
+  void SetSortingLayerID(int id);
+  // This renderer's own copy of its material, made on first use from the
+  // shared one (from a default sprite material when there is none) and
+  // set as its material. Changing it changes no other renderer, except
+  // those it is handed to. Whoever asks for it destroys it when done.
+  std::shared_ptr<Material> GetMaterialInstance();
+  // True while the renderer draws with the copy GetMaterialInstance made.
+  bool HasMaterialInstance() const;
   bool FlipX() const { return m_FlipX; }
   void SetFlipX(bool flip) { m_FlipX = flip; }
   bool FlipY() const { return m_FlipY; }
@@ -47,6 +56,8 @@ class SpriteRenderer : public Component {
   Color m_Color{1, 1, 1, 1};
   std::shared_ptr<Material> m_Material;
   int m_SortingOrder = 0;
+  std::string m_SortingLayerName = "Default";
+  std::weak_ptr<Material> m_MaterialInstance;
   bool m_FlipX = false;
   bool m_FlipY = false;
 };

@@ -34,12 +34,12 @@ ComponentTypeInfo EventSystem::TypeInfo() {
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
   std::vector<RaycastResult> results;
   if (!GetSceneObject()) return results;
-  std::vector<GraphicRaycaster*> raycasters;
+  std::vector<BaseRaycaster*> raycasters;
   for (const auto& root : GetWorld().Roots()) {
-    auto found = root->GetComponentsInChildren<GraphicRaycaster>();
+    auto found = root->GetComponentsInChildren<BaseRaycaster>();
     raycasters.insert(raycasters.end(), found.begin(), found.end());
   }
-  for (GraphicRaycaster* raycaster : raycasters) raycaster->Raycast(screenPoint, results);
+  for (BaseRaycaster* raycaster : raycasters) raycaster->Raycast(screenPoint, results);
   SortRaycastResults(results);
   return results;
 }

@@ -41,7 +41,10 @@ std::vector<int> HierarchyPath(const SceneObject& object) {
 
 void SortRaycastResults(std::vector<RaycastResult>& results) {
   std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    if (a.worldSpace != b.worldSpace) return b.worldSpace;
+    if (a.worldSpace && a.sortingLayerValue != b.sortingLayerValue) return a.sortingLayerValue > b.sortingLayerValue;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    if (a.worldSpace && a.distance != b.distance) return a.distance < b.distance;
     return b.hierarchy < a.hierarchy;  // lexicographic: deeper and later sort later
   });
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -7,8 +8,10 @@
 #include "engine/ui/clip_animation.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/physics2d_raycaster.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rich_text_dropdown.h"
 #include "engine/ui/rich_text_input_field.h"
@@ -19,6 +22,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "engine/ui/virtual_list_view.h"
+#include "engine/ui/world_text_label.h"
 
 namespace engine {
 
@@ -46,6 +50,10 @@ void RegisterUiTypes(ComponentTypeRegistry& registry) {
   registry.Register<ScrollRect>();
   registry.Register<ListViewItem>();
   registry.Register<VirtualListView>();
+  registry.Register<LineRenderer>();
+  registry.Register<WorldTextLabel>();
+  registry.Register<EventTrigger>();
+  registry.Register<Physics2DRaycaster>();
 }
 
 }  // namespace engine

@@ -146,6 +146,13 @@ std::vector<int> EntityManager::GetAllLoadingEntityIds() const {
 
 bool EntityManager::IsLoadingEntity(int entityId) const { return m_LoadingSerialOfId.contains(entityId); }
 
+const std::any* EntityManager::GetLoadingUserData(int entityId) const {
+  auto serial = m_LoadingSerialOfId.find(entityId);
+  if (serial == m_LoadingSerialOfId.end()) return nullptr;
+  auto loading = m_Loading.find(serial->second);
+  return loading == m_Loading.end() ? nullptr : &loading->second.userData;
+}
+
 bool EntityManager::IsValidEntity(const Entity* entity) const {
   auto it = m_IdOfEntity.find(entity);
   if (it == m_IdOfEntity.end()) return false;
@@ -168,24 +175,24 @@ void EntityManager::FireEvent(GameEventArgs* e) {
   events->Fire(this, e);
 }
 
-void EntityManager::RunHook(Entity& entity, const char* hookName, const std::function<void()>& hook) const {
-  try {
-    hook();
-  } catch (const std::exception& e) {
-    engine::LogError("Failed to run {} of entity {} ('{}'): {}", hookName, entity.Id(), entity.TypeName(), e.what());
-  }
+void EntityManager::LogHookFailure(const Entity& entity, const char* hookName, const std::exception& e) {
+  engine::LogError("Failed to run {} of entity {} ('{}'): {}", hookName, entity.Id(), entity.TypeName(), e.what());
 }
 
 // --- frame ----------------------------------------------------------------
 
 void EntityManager::Update(float elapseSeconds, float realElapseSeconds) {
   // A hook may show or hide entities: walk a copy and skip ids gone meanwhile.
-  const std::vector<int> ids = m_ShownOrder;
+  // The copy reuses its buffer from frame to frame (a nested Update, from a
+  // hook, simply gets a buffer of its own).
+  std::vector<int> ids = std::move(m_UpdateOrder);
+  ids.assign(m_ShownOrder.begin(), m_ShownOrder.end());
   for (int id : ids) {
     Entity* entity = GetEntity(id);
     if (!entity) continue;
     RunHook(*entity, "OnUpdate", [&] { entity->OnUpdate(elapseSeconds, realElapseSeconds); });
   }
+  m_UpdateOrder = std::move(ids);
   for (std::size_t i = 0; i < m_Groups.size(); ++i) m_Groups[i]->m_Pool.Update(elapseSeconds, realElapseSeconds);
 }
 

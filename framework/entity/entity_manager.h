@@ -93,6 +93,9 @@ class EntityManager {
   std::vector<Entity*> GetAllLoadedEntities() const;
   std::vector<int> GetAllLoadingEntityIds() const;
   bool IsLoadingEntity(int entityId) const;
+  // The user data of the show request that is loading entity `entityId`,
+  // or null when none is loading.
+  const std::any* GetLoadingUserData(int entityId) const;
   // True when `entity` is a shown entity of this manager. Never dereferences
   // the pointer, so a pointer to a torn-down entity is safe to ask about.
   bool IsValidEntity(const Entity* entity) const;
@@ -178,8 +181,17 @@ class EntityManager {
   void ForgetShown(int entityId);
   // Takes an instance out of its pool for good (destroying what is left of it).
   void DiscardInstance(EntityGroup& group, EntityInstance& instance);
-  // Runs a hook; std::exception is logged with the entity id.
-  void RunHook(Entity& entity, const char* hookName, const std::function<void()>& hook) const;
+  // Runs a hook; std::exception is logged with the entity id. A template,
+  // so the per-frame OnUpdate calls allocate nothing.
+  template <class Hook>
+  void RunHook(Entity& entity, const char* hookName, Hook&& hook) const {
+    try {
+      hook();
+    } catch (const std::exception& e) {
+      LogHookFailure(entity, hookName, e);
+    }
+  }
+  static void LogHookFailure(const Entity& entity, const char* hookName, const std::exception& e);
 
   engine::World* m_World = nullptr;
   EntityManagerServices m_Services;
@@ -187,6 +199,7 @@ class EntityManager {
   std::vector<std::unique_ptr<EntityGroup>> m_Groups;
   std::unordered_map<int, ShownEntity> m_Shown;           // by entity id
   std::vector<int> m_ShownOrder;                          // ids in show order
+  std::vector<int> m_UpdateOrder;                         // Update's copy of m_ShownOrder, kept for its capacity
   std::unordered_map<const Entity*, int> m_IdOfEntity;    // shown entities by identity
   std::map<int, LoadingEntity> m_Loading;                 // by load serial, in request order
   std::unordered_map<int, int> m_LoadingSerialOfId;       // entity id -> serial

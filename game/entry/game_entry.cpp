@@ -12,8 +12,10 @@
 #include "framework/core/app_environment.h"
 #include "framework/core/exception.h"
 #include "game/entry/asset_utility.h"
+#include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/current_language.h"
+#include "game/entity/model_component.h"
 #include "game/sdk/sdk_bridge.h"
 #include "game/luahost/lua_component.h"
 
@@ -56,11 +58,15 @@ void GameEntry::InitBuiltinComponents() {
 
 void GameEntry::InitCustomsComponents() {
   s_BuiltinData.Fill();
+  s_ModelMgr.Fill();
   s_SdkBridge.Fill();
+  s_CameraMgr.Fill();
 }
 
 BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
 SDKBridge* GameEntry::SdkBridge() { return s_SdkBridge.Get(); }
+ModelComponent* GameEntry::ModelMgr() { return s_ModelMgr.Get(); }
+CameraComponent* GameEntry::CameraMgr() { return s_CameraMgr.Get(); }
 
 LuaComponent* GameEntry::LuaMgr() { return s_LuaMgr.Get(); }
 
@@ -142,6 +148,8 @@ void GameEntry::ResetForTests() {
   s_WebRequest.Reset();
   s_BuiltinData.Reset();
   s_SdkBridge.Reset();
+  s_ModelMgr.Reset();
+  s_CameraMgr.Reset();
   s_LuaMgr.Reset();
   s_LuaHostError.clear();
   m_CustomsObject.reset();

@@ -31,6 +31,8 @@
 namespace Brackenly {
 
 class BuiltinDataComponent;
+class ModelComponent;
+class CameraComponent;
 class SDKBridge;
 class LuaComponent;
 
@@ -82,6 +84,8 @@ class GameEntry final : public engine::Component {
   // Game components.
   static BuiltinDataComponent* BuiltinData();
   static SDKBridge* SdkBridge();
+  static ModelComponent* ModelMgr();
+  static CameraComponent* CameraMgr();
   // The Lua host, set by InitCustomsLuaComponents once its template has loaded.
   static LuaComponent* LuaMgr();
 
@@ -137,6 +141,8 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<framework::WebRequestComponent> s_WebRequest;
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
+  static inline RegistrySlot<ModelComponent> s_ModelMgr;
+  static inline RegistrySlot<CameraComponent> s_CameraMgr;
   static inline RegistrySlot<LuaComponent> s_LuaMgr;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };

@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "engine/camera/virtual_camera.h"
+#include "engine/physics2d/polygon_collider2d.h"
 #include "engine/ui/ui_types.h"
 #include "framework/components/localization_component.h"
 #include "framework/components/register_framework_components.h"
+#include "game/camera/camera_component.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/entity/register_entity_components.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -19,10 +23,14 @@ namespace Brackenly {
 
 void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   engine::RegisterUiTypes(types);
+  engine::RegisterCameraTypes(types);
+  engine::RegisterPhysics2DTypes(types);
   framework::RegisterFrameworkComponentTypes(types);
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
+  types.Register(CameraComponent::TypeInfo());
   RegisterLuaHostComponentTypes(types);
+  Entity::RegisterEntityComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);
   UI::RegisterLuaUIComponentTypes(types);

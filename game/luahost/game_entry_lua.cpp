@@ -1,4 +1,6 @@
 // Brackenly.GameEntry: every static property readable, none writable.
+#include "game/entity/model_component.h"
+#include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/game_entry.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -31,7 +33,9 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("WebRequest", &GameEntry::WebRequest)
       .StaticProperty("BuiltinData", &GameEntry::BuiltinData)
       .StaticProperty("LuaMgr", &GameEntry::LuaMgr)
+      .StaticProperty("ModelMgr", &GameEntry::ModelMgr)
       .StaticProperty("SdkBridge", &GameEntry::SdkBridge)
+      .StaticProperty("CameraMgr", &GameEntry::CameraMgr)
       .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
 }
 

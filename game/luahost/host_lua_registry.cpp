@@ -1,6 +1,14 @@
 #include "game/luahost/host_lua_registry.h"
 
+#include "game/camera/wrap_camera_component.h"
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
+#include "game/entity/wrap_brk_entity.h"
+#include "game/entity/wrap_game_line_entity_model.h"
+#include "game/entity/wrap_game_role_emoji_entity_model.h"
+#include "game/entity/wrap_game_role_entity_model.h"
+#include "game/entity/wrap_invest_building_entity.h"
+#include "game/entity/wrap_lua_entity_helper.h"
+#include "game/entity/wrap_model_component.h"
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -40,6 +48,13 @@ void RegisterHostLuaClasses(lua_State* L) {
   Network::RegisterLuaNetworkHelperLua(L);
   Network::RegisterLuaWebRequestHelperLua(L);
   UI::RegisterLuaUILoaderHelpersLua(L);
+  Entity::RegisterBRKEntityLua(L);
+  Entity::RegisterGameRoleEntityModelLua(L);
+  Entity::RegisterGameLineEntityModelLua(L);
+  Entity::RegisterGameRoleEmojiEntityModelLua(L);
+  Entity::RegisterInvestBuildingEntityLua(L);
+  RegisterModelComponentLua(L);
+  RegisterLuaEntityHelperLua(L);
   BindLuaComponent(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
@@ -51,6 +66,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   UI::BindLuaUGuiForm(L);
   UI::RegisterDialogParamsLua(L);
   UI::BindUIExtension(L);
+  RegisterCameraComponentLua(L);
   BindGameEntry(L);
 }
 
@@ -113,6 +129,14 @@ constexpr const char* kHostNotes = R"(
   one per frame; channel events reach `onChannelMessage(name, code)` with the
   codes of `Brackenly.MessagersTpye`. Frame format, settings and the queue's
   bound: docs/network.md.
+- Entities: `LuaMgr.GetLuaEntityHelper:LuaSetInit(onShown, onFailed)` arms
+  the helper; `Show<Model>(entityId, typeId, group, x, y, z)` shows a role
+  card, vampire card, line, emoji or building of a `DREntity` row (a type id
+  without a row does nothing); `Get<Model>(id)` gives it or nil;
+  `HideEntity(id)`. Entity timers (`AddTimerTask(id, Brackenly.TimerType.Loop,
+  seconds, fn)`) run on real frame time, each id once per frame
+  (docs/entities.md). `GameEntry.ModelMgr` loads and releases investment
+  models by `DRModel` row.
 
 This file is generated: `BRK_UPDATE_LUA_API=1 ctest --test-dir <build folder>
 -R game_luahost_test` rewrites it after a registration changes.

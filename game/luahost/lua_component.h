@@ -14,6 +14,7 @@
 #include "framework/components/framework_component.h"
 #include "game/luahost/lua_helper_slot.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/entity/lua_entity_helper.h"
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "game/network/lua_network_helper.h"
@@ -70,6 +71,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   UI::LuaUISpriteHelper* GetLuaUISpriteHelper() { return mLuaUISpriteHelper.Get(*this); }
   UI::LuaUITextureHelper* GetLuaUITextureHelper() { return mLuaUITextureHelper.Get(*this); }
   UI::LuaUIMaterialHelper* GetLuaUIMaterialHelper() { return mLuaUIMaterialHelper.Get(*this); }
+  LuaEntityHelper* GetLuaEntityHelper() { return mLuaEntityHelper.Get(*this); }
 
   // Once only: initialises the scene helper.
   void StartLuaSceneHelper();
@@ -108,7 +110,7 @@ class LuaComponent final : public framework::FrameworkComponent {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
                     mLuaLocalizationHelper, mLuaNetworkHelper,
                     mLuaWebRequestHelper, mLuaUISpriteHelper, mLuaUITextureHelper,
-                    mLuaUIMaterialHelper);
+                    mLuaUIMaterialHelper, mLuaEntityHelper);
   }
   lua::LuaEnv& RequireEnv(const char* operation) const;
   bool EditorResourceMode() const;
@@ -131,6 +133,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   LuaHelperSlot<UI::LuaUISpriteHelper> mLuaUISpriteHelper{"LuaUISpriteHelper"};
   LuaHelperSlot<UI::LuaUITextureHelper> mLuaUITextureHelper{"LuaUITextureHelper"};
   LuaHelperSlot<UI::LuaUIMaterialHelper> mLuaUIMaterialHelper{"LuaUIMaterialHelper"};
+  LuaHelperSlot<LuaEntityHelper> mLuaEntityHelper{"LuaEntityHelper"};
 
   bool mIsStartLuaFramework = false;
   bool mIsStartLuaScene = false;      // guard of StartLuaSceneHelper

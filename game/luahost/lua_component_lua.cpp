@@ -29,6 +29,7 @@ void BindLuaComponent(lua_State* L) {
       .Property("GetLuaUISpriteHelper", &LuaComponent::GetLuaUISpriteHelper)
       .Property("GetLuaUITextureHelper", &LuaComponent::GetLuaUITextureHelper)
       .Property("GetLuaUIMaterialHelper", &LuaComponent::GetLuaUIMaterialHelper)
+      .Property("GetLuaEntityHelper", &LuaComponent::GetLuaEntityHelper)
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)
       .Method("StartUpLuaDataTableHelper", &LuaComponent::StartUpLuaDataTableHelper);
 }

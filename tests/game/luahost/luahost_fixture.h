@@ -28,7 +28,8 @@ inline constexpr const char* kHostTemplate = R"({
                 { "name": "LuaWebRequestHelper", "components": [ { "type": "LuaWebRequestHelper" } ] },
                 { "name": "LuaUISpriteHelper", "components": [ { "type": "LuaUISpriteHelper" } ] },
                 { "name": "LuaUITextureHelper", "components": [ { "type": "LuaUITextureHelper" } ] },
-                { "name": "LuaUIMaterialHelper", "components": [ { "type": "LuaUIMaterialHelper" } ] } ] })";
+                { "name": "LuaUIMaterialHelper", "components": [ { "type": "LuaUIMaterialHelper" } ] },
+                { "name": "LuaEntityHelper", "components": [ { "type": "LuaEntityHelper" } ] } ] })";
 
 class LuaHostTest : public ::testing::Test {
  protected:
