@@ -7,6 +7,8 @@
 #include "apps/brackenly/boot_assets.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/input/input_script_player.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/platform_services.h"
 #include "engine/scene/world.h"
@@ -27,9 +29,10 @@ namespace {
 // framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
  public:
-  explicit RunTarget(engine::World& world) : m_World(world) {}
+  RunTarget(engine::World& world, engine::InputScriptPlayer* input) : m_World(world), m_Input(input) {}
   void RunFrame(double unscaledDelta, double realtime) override {
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
+    if (m_Input) m_Input->PlayFrame(++m_Frame, m_World.GetTime().UnscaledTime(), m_World);
     m_World.Step(unscaledDelta, realtime);
   }
   bool QuitRequested() const override {
@@ -40,6 +43,8 @@ class RunTarget final : public engine::FrameTarget {
 
  private:
   engine::World& m_World;
+  engine::InputScriptPlayer* m_Input;
+  long long m_Frame = 0;
 };
 
 std::shared_ptr<engine::TemplateAsset> LoadBootScene(framework::ResourceManager& resources, BootAssetSource& source,
@@ -67,6 +72,17 @@ int RunGame(const RunOptions& options) {
     engine::LogError("Failed to create the persistent data folder '{}': {}.", options.PersistentDataPath.string(),
                      error.message());
     return 1;
+  }
+
+  std::unique_ptr<engine::InputScriptPlayer> input;
+  if (!options.InputFile.empty()) {
+    engine::InputScript script = engine::LoadInputScript(options.InputFile);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) engine::LogError("{}", error);
+      engine::LogError("The input file '{}' has errors; the run does not start.", options.InputFile.string());
+      return 1;
+    }
+    input = std::make_unique<engine::InputScriptPlayer>(std::move(script.events));
   }
 
   auto& environment = framework::AppEnvironment::Current();
@@ -110,7 +126,7 @@ int RunGame(const RunOptions& options) {
       return 1;
     }
 
-    RunTarget target(*world);
+    RunTarget target(*world, input.get());
     std::unique_ptr<engine::Clock> clock;
     if (options.FixedDelta) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
@@ -128,6 +144,7 @@ int RunGame(const RunOptions& options) {
     if (framework::AppEnvironment::FatalError()) status = 1;
     engine::LogInfo("Ran {} frames.", frames);
     world.reset();  // every component is torn down while the environment is still set
+    if (input) engine::GetInputSystem().ReleaseAll();  // no key or finger stays down for a later run
   }
   Brackenly::GameEntry::ResetForTests();
   platform.SetActivity(nullptr);

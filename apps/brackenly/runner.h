@@ -17,6 +17,7 @@ struct RunOptions {
   std::optional<double> FixedDelta;          // deterministic clock with this frame time
   std::string DeviceLanguage = "English";    // what the "device" reports
   std::filesystem::path SdkConfigPath;       // answers of the desktop SDK (JSON); empty for the defaults
+  std::filesystem::path InputFile;           // input script to replay (docs/formats/input-script.md); empty for none
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };
