@@ -32,6 +32,7 @@ namespace Brackenly {
 
 class BuiltinDataComponent;
 class CameraComponent;
+class InputComponent;
 class SDKBridge;
 class LuaComponent;
 
@@ -84,6 +85,7 @@ class GameEntry final : public engine::Component {
   static BuiltinDataComponent* BuiltinData();
   static SDKBridge* SdkBridge();
   static CameraComponent* CameraMgr();
+  static InputComponent* InputMgr();
   // The Lua host, set by InitCustomsLuaComponents once its template has loaded.
   static LuaComponent* LuaMgr();
 
@@ -135,6 +137,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<BuiltinDataComponent> s_BuiltinData;
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
   static inline RegistrySlot<CameraComponent> s_CameraMgr;
+  static inline RegistrySlot<InputComponent> s_InputMgr;
   static inline RegistrySlot<LuaComponent> s_LuaMgr;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };

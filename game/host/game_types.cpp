@@ -9,6 +9,7 @@
 #include "framework/components/register_framework_components.h"
 #include "game/camera/camera_component.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/input/input_component.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -28,6 +29,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
   types.Register(CameraComponent::TypeInfo());
+  types.Register(InputComponent::TypeInfo());
   RegisterLuaHostComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);

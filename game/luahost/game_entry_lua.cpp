@@ -2,6 +2,7 @@
 #include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/game_entry.h"
+#include "game/input/input_component.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/luahost/lua_component.h"
 #include "game/sdk/sdk_bridge.h"
@@ -34,6 +35,7 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("LuaMgr", &GameEntry::LuaMgr)
       .StaticProperty("SdkBridge", &GameEntry::SdkBridge)
       .StaticProperty("CameraMgr", &GameEntry::CameraMgr)
+      .StaticProperty("InputMgr", &GameEntry::InputMgr)
       .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
 }
 

@@ -1,0 +1,12 @@
+// Lua registration of the input component and the input device type.
+#pragma once
+
+struct lua_State;
+
+namespace Brackenly {
+
+// Registers Brackenly.InputComponent and Brackenly.Input.InputDeviceType
+// (Engine.Component and Engine.Vector2 must be registered first).
+void RegisterInputComponentLua(lua_State* L);
+
+}  // namespace Brackenly
