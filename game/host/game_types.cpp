@@ -10,6 +10,7 @@
 #include "game/camera/camera_component.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/input/input_component.h"
+#include "game/input/touch_joystick.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   types.Register(SDKBridge::TypeInfo());
   types.Register(CameraComponent::TypeInfo());
   types.Register(InputComponent::TypeInfo());
+  Input::TouchController::RegisterTouchJoystickTypes(types);
   RegisterLuaHostComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);

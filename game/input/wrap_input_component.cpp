@@ -5,6 +5,7 @@
 
 #include "game/input/input_component.h"
 #include "game/input/input_types.h"
+#include "game/input/touch_joystick.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -53,6 +54,23 @@ void RegisterInputComponentLua(lua_State* L) {
       .Method("IsActionPressed", [](const C& self, std::string map, std::string action) {
         return FindAction(self, map, action).IsPressed();
       });
+
+  using Input::TouchController::TouchJoystick;
+  lua::ClassBuilder<TouchJoystick>(L, "Brackenly.Input.TouchController.TouchJoystick")
+      .Base<engine::Component>()
+      .Property("RawValue", &TouchJoystick::RawValue)
+      .Property("NormalizedValue", &TouchJoystick::NormalizedValue)
+      .Property("Magnitude", &TouchJoystick::Magnitude)
+      .Property("ComputedMaxRange", &TouchJoystick::ComputedMaxRange)
+      .Method("SetInputEvent", &TouchJoystick::SetInputEvent)
+      .Method("ClearJoystickValue", &TouchJoystick::ClearJoystickValue)
+      .Method("ResetJoystick", &TouchJoystick::ResetJoystick);
+  lua::ClassBuilder<Input::TouchController::TouchFollowerJoystick>(L,
+                                                                   "Brackenly.Input.TouchController.TouchFollowerJoystick")
+      .Base<TouchJoystick>();
+  lua::ClassBuilder<Input::TouchController::TouchRepositionableJoystick>(
+      L, "Brackenly.Input.TouchController.TouchRepositionableJoystick")
+      .Base<TouchJoystick>();
 }
 
 }  // namespace Brackenly

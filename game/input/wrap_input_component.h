@@ -5,7 +5,8 @@ struct lua_State;
 
 namespace Brackenly {
 
-// Registers Brackenly.InputComponent and Brackenly.Input.InputDeviceType
+// Registers Brackenly.InputComponent, Brackenly.Input.InputDeviceType and the
+// joysticks of Brackenly.Input.TouchController
 // (Engine.Component and Engine.Vector2 must be registered first).
 void RegisterInputComponentLua(lua_State* L);
 
