@@ -9,6 +9,7 @@
 #include "framework/components/register_framework_components.h"
 #include "game/camera/camera_component.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
+#include "game/environment/invest_scene_controller.h"
 #include "game/input/input_component.h"
 #include "game/input/touch_joystick.h"
 #include "game/entry/register_entry_components.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   types.Register(CameraComponent::TypeInfo());
   types.Register(InputComponent::TypeInfo());
   Input::TouchController::RegisterTouchJoystickTypes(types);
+  Environment::RegisterEnvironmentTypes(types);
   RegisterLuaHostComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);

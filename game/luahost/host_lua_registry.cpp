@@ -2,6 +2,7 @@
 
 #include "game/camera/wrap_camera_component.h"
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
+#include "game/environment/wrap_invest_scene_controller.h"
 #include "game/input/wrap_input_component.h"
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
@@ -39,6 +40,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   UI::BindUIExtension(L);
   RegisterCameraComponentLua(L);
   RegisterInputComponentLua(L);
+  Environment::RegisterInvestSceneControllerLua(L);
   BindGameEntry(L);
 }
 
