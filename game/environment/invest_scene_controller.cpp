@@ -89,7 +89,13 @@ std::tuple<float, float, float> InvestSceneController::GetCloudStateUIRootPositi
   return {p.x, p.y, p.z};
 }
 
+InvestSceneController* InvestSceneController::Current() {
+  auto current = s_Current.lock();
+  return current && current->IsAlive() ? current.get() : nullptr;
+}
+
 void InvestSceneController::OnEnable() {
+  s_Current = std::static_pointer_cast<InvestSceneController>(shared_from_this());
   if (!_dicAreaClouds) return;
   for (auto& [id, area] : *_dicAreaClouds) area->PlayCloudAnimation();
 }

@@ -41,6 +41,10 @@ class InvestSceneController final : public engine::Component {
   int AreaCount() const { return _dicAreaClouds ? static_cast<int>(_dicAreaClouds->size()) : 0; }
   engine::Transform* Bounds() const;
 
+  // The controller enabled last that is still alive, or null: how the
+  // scripts find the map once its scene has loaded.
+  static InvestSceneController* Current();
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -51,6 +55,7 @@ class InvestSceneController final : public engine::Component {
   std::weak_ptr<engine::SceneObject> _bounds;
   std::weak_ptr<engine::SceneObject> _cloudGroup;
   std::optional<std::map<std::int32_t, std::unique_ptr<InvestSceneAreaClouds>>> _dicAreaClouds;
+  static inline std::weak_ptr<InvestSceneController> s_Current;
 };
 
 // Registers InvestSceneController.

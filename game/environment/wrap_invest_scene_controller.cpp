@@ -10,6 +10,7 @@ void RegisterInvestSceneControllerLua(lua_State* L) {
   using C = InvestSceneController;
   lua::ClassBuilder<C>(L, "Brackenly.Environment.InvestSceneController")
       .Base<engine::Component>()
+      .StaticProperty("Current", &C::Current)
       .Method("Initialize", &C::Initialize)
       .Method("InitSceneAreaCloudsForAreaId", &C::InitSceneAreaCloudsForAreaId)
       .Method("ShowCloudForAreaId", &C::ShowCloudForAreaId)
