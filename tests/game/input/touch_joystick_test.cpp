@@ -8,6 +8,9 @@
 #include "engine/scene/rect_transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
 #include "game/input/touch_joystick.h"
 #include "tests/game/input/input_fixture.h"
 
@@ -207,6 +210,53 @@ TEST_F(TouchJoystickTest, NonFinitePointerPositionsAreIgnored) {
   drag = At(12, 10);
   j->OnDrag(drag);
   EXPECT_EQ(j->RawValue, glm::vec2(0.0f));  // a range of 0 gives 0, not NaN
+}
+
+TEST_F(TouchJoystickTest, RecordedTouchesDriveAJoystickThroughTheEventSystem) {
+  // A full-screen canvas with an event system; the joystick is a 300 px
+  // square image at (540, 300) with a range of 100 px.
+  canvas->GetComponent<engine::Canvas>()->FitToScreen({1080, 1920});
+  canvas->AddComponent<engine::GraphicRaycaster>();
+  world.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::SceneObject* o = world.CreateObject("Joystick", canvas->GetTransform(), engine::TransformKind::Rect);
+  o->GetRectTransform()->SetSizeDelta({300, 300});
+  o->GetTransform()->SetPosition({540, 300, 0});
+  o->AddComponent<engine::Image>();
+  o->AddComponent<engine::CanvasGroup>();
+  auto* j = o->AddComponent<TouchJoystick>();
+  j->MaxRange = 100.0f;
+  input->SetIsMobile(true);
+  input->SetInputDetectionActive(true);
+  world.Step(1.0 / 60);
+  j->SetInputEvent();
+  std::vector<glm::vec2> values;
+  j->JoystickValue.AddListener([&](glm::vec2 v) {
+    values.push_back(v);
+    input->GetLastNonNullValues();
+  });
+
+  Play(R"(1 touch down 0 540 300
+2 touch move 0 600 300
+3 touch move 0 740 300
+5 touch up 0
+6 touch down 0 540 300
+7 touch move 0 552 300
+8 touch move 0 545 300
+)",
+       9);
+  ASSERT_EQ(values.size(), 9u);
+  EXPECT_NEAR(values[1].x, 0.6f, 1e-5f);  // 60 px of 100
+  EXPECT_EQ(values[2], glm::vec2(1, 0));   // 200 px: stops at the range
+  EXPECT_EQ(values[4], glm::vec2(0, 0));   // released
+  EXPECT_NEAR(values[7].x, 0.05f, 1e-5f);  // inside the dead zone
+  EXPECT_NEAR(input->PrimaryMovement().x, 0.05f, 1e-5f);
+  // The last movement outside the 0.1 dead zone (12 px: 0.12) is kept.
+  EXPECT_NEAR(input->LastNonNullPrimaryMovement().x, 0.12f, 1e-5f);
+  EXPECT_FLOAT_EQ(o->GetTransform()->Position().x, 545.0f);
+  // A touch on the joystick is also a touch for the camera's input, which
+  // starts no drag outside its (empty) rectangle.
+  EXPECT_FALSE(input->IsTouch1Press());
+  EXPECT_EQ(rig->familyLookAt->Position(), glm::vec3(0.0f));
 }
 
 }  // namespace
