@@ -93,6 +93,7 @@ glm::vec2 ControlRef::Read(const InputDevices& d) const {
     case Kind::TouchPosition: return d.touches[index].position;
     case Kind::TouchDelta: return d.touches[index].delta;
     case Kind::TouchPress: return flag(d.touches[index].pressed);
+    case Kind::TouchPhase: return {static_cast<float>(d.touches[index].phase), 0.0f};
     case Kind::Stick: return d.sticks[index];
     case Kind::StickDirection: {
       glm::vec2 s = d.sticks[index];
@@ -157,7 +158,8 @@ std::optional<ControlRef> ParseControlPath(std::string_view path, std::string* e
     if (control == "position") ref.kind = ControlRef::Kind::TouchPosition;
     else if (control == "delta") ref.kind = ControlRef::Kind::TouchDelta;
     else if (control == "press") ref.kind = ControlRef::Kind::TouchPress;
-    else return fail("names no touch control (position, delta, press)");
+    else if (control == "phase") ref.kind = ControlRef::Kind::TouchPhase;
+    else return fail("names no touch control (position, delta, press, phase)");
     return ref;
   }
   if (device == "gamepad") {

@@ -75,11 +75,12 @@ struct InputDevices {
 // What a control path reads. Paths:
 //   keyboard/<key>, keyboard/shift (either shift key)
 //   mouse/position, mouse/delta, mouse/<button>
-//   touch/<slot>/position, touch/<slot>/delta, touch/<slot>/press (slot 0..9)
+//   touch/<slot>/position, touch/<slot>/delta, touch/<slot>/press,
+//   touch/<slot>/phase (the TouchPhase number; slot 0..9)
 //   gamepad/<stick>Stick, gamepad/<stick>Stick/up|down|left|right,
 //   gamepad/<button>
 struct ControlRef {
-  enum class Kind { Key, AnyShift, MousePosition, MouseDelta, MouseButton, TouchPosition, TouchDelta, TouchPress,
+  enum class Kind { Key, AnyShift, MousePosition, MouseDelta, MouseButton, TouchPosition, TouchDelta, TouchPress, TouchPhase,
                     Stick, StickDirection, GamepadButton };
   Kind kind = Kind::Key;
   int index = 0;      // key, button, slot or stick

@@ -107,8 +107,14 @@ TEST_F(InputActionTest, FingersKeepTheirSlotsWhateverTheLiftOrder) {
   EXPECT_TRUE(input.TouchDown(9, {20, 20}));   // takes the free slot 0
   EXPECT_EQ(input.Devices().TouchSlotOf(9), 0);
   EXPECT_EQ(input.Devices().touches[0].phase, TouchPhase::Began);
+  InputActionMap phases("Phases");
+  InputAction& phase = phases.AddAction("Touch1Phase", InputActionType::PassThrough);
+  phase.AddBinding("touch/0/phase");
+  phases.Enable();
+  EXPECT_EQ(phase.ReadFloat(), static_cast<float>(TouchPhase::Began));
   input.BeginFrame(0.1);
   EXPECT_EQ(input.Devices().touches[0].phase, TouchPhase::Stationary);
+  EXPECT_EQ(phase.ReadFloat(), static_cast<float>(TouchPhase::Stationary));
   EXPECT_EQ(log, (Log{"Touch1Press started", "Touch1Press performed", "Touch2Press started", "Touch2Press performed",
                       "Touch1Press canceled", "Touch1Press started", "Touch1Press performed"}));
 }

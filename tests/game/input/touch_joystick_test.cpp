@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/scene/rect_transform.h"
@@ -46,7 +47,7 @@ class TouchJoystickTest : public ::testing::Test, public testing::InputFixture {
 
   // Own area 1000 x 600 at the origin (centred), background 200 x 200.
   template <class J>
-  J* MakeWithBackground(glm::vec3 backgroundAt = {0, 0, 0}) {
+  J* MakeWithBackground(glm::vec3 backgroundAt = {0, 0, 0}, std::function<void(J&)> configure = {}) {
     engine::SceneObject* area = world.CreateObject("Area", canvas->GetTransform(), engine::TransformKind::Rect);
     area->GetRectTransform()->SetSizeDelta({1000, 600});
     area->GetTransform()->SetPosition({0, 0, 0});
@@ -60,6 +61,7 @@ class TouchJoystickTest : public ::testing::Test, public testing::InputFixture {
     j->BackgroundCanvasGroup = engine::WeakFrom(bgGroup);
     j->KnobCanvasGroup = engine::WeakFrom(knobGroup);
     j->MaxRange = 100.0f;
+    if (configure) configure(*j);
     background = bg->GetTransform();
     knobT = knob->GetTransform();
     world.Step(1.0 / 60);
@@ -197,6 +199,34 @@ TEST_F(TouchJoystickTest, RepositionableJumpsOnlyInsideItsRectangle) {
   j->ResetPositionToInitialOnRelease = true;
   j->OnPointerUp(down);
   EXPECT_EQ(background->Position(), glm::vec3(0, 0, 0));
+}
+
+TEST_F(TouchJoystickTest, RangeFromATransformAndSpringFollowing) {
+  engine::SceneObject* marker = world.CreateObject("Range", canvas->GetTransform());
+  marker->GetTransform()->SetPosition({30, 40, 7});  // 50 from the area's centre in x, y
+  auto* j = MakeWithBackground<TouchFollowerJoystick>({0, 0, 0}, [&](TouchFollowerJoystick& f) {
+    f.MaxRangeTransform = engine::WeakFrom(marker);
+    f.MaxRangeMode = MaxRangeModes::DistanceToTransform;
+    f.InterpolateFollowMovement = true;
+    f.SpringFollowInterpolation = true;
+  });
+  EXPECT_FLOAT_EQ(j->ComputedMaxRange(), 50.0f);
+  engine::PointerEventData down = At(0, 0);
+  j->OnPointerDown(down);
+  engine::PointerEventData drag = At(25, 0);
+  j->OnDrag(drag);
+  EXPECT_NEAR(j->RawValue.x, 0.5f, 1e-5f);
+  drag = At(300, 0);
+  j->OnDrag(drag);
+  EXPECT_NEAR(j->RawValue.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(j->BackgroundPositionTarget().x, 250.0f, 1e-3f);
+  for (int i = 0; i < 180; ++i) {
+    world.Step(1.0 / 60);
+    glm::vec3 p = background->Position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  }
+  // The spring settles the background on its target.
+  EXPECT_NEAR(background->Position().x, 250.0f, 1.0f);
 }
 
 TEST_F(TouchJoystickTest, NonFinitePointerPositionsAreIgnored) {
