@@ -178,7 +178,7 @@ void TouchFollowerJoystick::CreateInnerRect() {
 void TouchFollowerJoystick::ConstrainBackground() {
   if (!ShouldConstrainBackground || !m_HasInnerRect) return;
   glm::vec3& t = m_BackgroundPositionTarget;
-  // Spec clamp: below the low bound gives it, anything else is capped.
+  // Below the low bound gives it, anything else is capped at the high one.
   t.x = ClampToRange(t.x, m_InnerCorners[1].x, m_InnerCorners[2].x);
   t.y = ClampToRange(t.y, m_InnerCorners[0].y, m_InnerCorners[1].y);
 }
