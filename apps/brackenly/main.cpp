@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
       ->check(runner::LanguageName());
   run->add_option("--sdk-config", options.SdkConfigPath, "Answers of the desktop SDK (JSON, see docs/desktop-sdk.md)")
       ->check(runner::ExistingRegularFile());
+  run->add_option("--input", options.InputFile, "Replay this input script of timed touch, key and mouse events "
+                                                "(docs/formats/input-script.md)")
+      ->check(runner::ExistingRegularFile());
   run->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
       ->check(runner::OneOf({"debug", "info", "warning", "error"}));
   run->add_flag("--window", window, "Open a desktop window (not available in this build)");

@@ -8,6 +8,8 @@
 #include "apps/brackenly/boot_assets.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/input/input_script_player.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/platform_services.h"
 #include "engine/scene/world.h"
@@ -30,9 +32,10 @@ namespace {
 // that can never finish, or on the framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
  public:
-  explicit RunTarget(engine::World& world) : m_World(world) {}
+  RunTarget(engine::World& world, engine::InputScriptPlayer* input) : m_World(world), m_Input(input) {}
   void RunFrame(double unscaledDelta, double realtime) override {
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
+    if (m_Input) m_Input->PlayFrame(++m_Frame, m_World.GetTime().UnscaledTime(), m_World);
     m_World.Step(unscaledDelta, realtime);
   }
   bool QuitRequested() const override {
@@ -56,6 +59,8 @@ class RunTarget final : public engine::FrameTarget {
  private:
   engine::World& m_World;
   mutable bool m_StartupDone = false;
+  engine::InputScriptPlayer* m_Input;
+  long long m_Frame = 0;
 };
 
 const char* ShutdownName(framework::ShutdownType type) {
@@ -133,6 +138,17 @@ int RunGame(const RunOptions& options) {
     return kExitStartFailed;
   }
 
+  std::unique_ptr<engine::InputScriptPlayer> input;
+  if (!options.InputFile.empty()) {
+    engine::InputScript script = engine::LoadInputScript(options.InputFile);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) engine::LogError("{}", error);
+      engine::LogError("The input file '{}' has errors; the run does not start.", options.InputFile.string());
+      return kExitStartFailed;
+    }
+    input = std::make_unique<engine::InputScriptPlayer>(std::move(script.events));
+  }
+
   auto& environment = framework::AppEnvironment::Current();
   environment.AssetRoot = options.AssetRoot;
   environment.PersistentDataPath = options.PersistentDataPath;
@@ -178,7 +194,7 @@ int RunGame(const RunOptions& options) {
       return kExitStartFailed;
     }
 
-    RunTarget target(*world);
+    RunTarget target(*world, input.get());
     std::unique_ptr<engine::Clock> clock;
     if (options.FixedDelta) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
@@ -207,6 +223,7 @@ int RunGame(const RunOptions& options) {
       engine::LogError("Run failed after {} {} (exit status {}): {}{}.", frames, frames == 1 ? "frame" : "frames", status,
                        reason, errors);
     }
+    if (input) engine::GetInputSystem().ReleaseAll();  // no key or finger stays down for a later run
   }
   Brackenly::GameEntry::ResetForTests();
   platform.SetActivity(nullptr);

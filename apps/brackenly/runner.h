@@ -26,6 +26,7 @@ struct RunOptions {
   std::filesystem::path SdkConfigPath;       // answers of the desktop SDK (JSON); empty for the defaults
   std::size_t LuaMemoryLimitBytes = 0;       // 0: no limit
   double LuaWatchdogSeconds = 0;             // 0: off
+  std::filesystem::path InputFile;           // input script to replay (docs/formats/input-script.md); empty for none
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };

@@ -316,7 +316,12 @@ void SceneManager::Shutdown() {
         engine::LogError("Failed to unload scene '{}' at shutdown: {}", PrintableAssetName(name), e.what());
       }
     }
-    if (scene.asset) m_Resources.UnloadAsset(scene.asset);
+    // The resource manager may have shut down first (the framework's
+    // components go down in boot-scene order); it has then let go already.
+    try {
+      if (scene.asset) m_Resources.UnloadAsset(scene.asset);
+    } catch (const FrameworkException&) {
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "game/entry/asset_utility.h"
 #include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
+#include "game/input/input_component.h"
 #include "game/entry/current_language.h"
 #include "game/entity/model_component.h"
 #include "game/sdk/sdk_bridge.h"
@@ -61,12 +62,14 @@ void GameEntry::InitCustomsComponents() {
   s_ModelMgr.Fill();
   s_SdkBridge.Fill();
   s_CameraMgr.Fill();
+  s_InputMgr.Fill();
 }
 
 BuiltinDataComponent* GameEntry::BuiltinData() { return s_BuiltinData.Get(); }
 SDKBridge* GameEntry::SdkBridge() { return s_SdkBridge.Get(); }
 ModelComponent* GameEntry::ModelMgr() { return s_ModelMgr.Get(); }
 CameraComponent* GameEntry::CameraMgr() { return s_CameraMgr.Get(); }
+InputComponent* GameEntry::InputMgr() { return s_InputMgr.Get(); }
 
 LuaComponent* GameEntry::LuaMgr() { return s_LuaMgr.Get(); }
 
@@ -150,6 +153,7 @@ void GameEntry::ResetForTests() {
   s_SdkBridge.Reset();
   s_ModelMgr.Reset();
   s_CameraMgr.Reset();
+  s_InputMgr.Reset();
   s_LuaMgr.Reset();
   s_LuaHostError.clear();
   m_CustomsObject.reset();

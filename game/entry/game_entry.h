@@ -33,6 +33,7 @@ namespace Brackenly {
 class BuiltinDataComponent;
 class ModelComponent;
 class CameraComponent;
+class InputComponent;
 class SDKBridge;
 class LuaComponent;
 
@@ -86,6 +87,7 @@ class GameEntry final : public engine::Component {
   static SDKBridge* SdkBridge();
   static ModelComponent* ModelMgr();
   static CameraComponent* CameraMgr();
+  static InputComponent* InputMgr();
   // The Lua host, set by InitCustomsLuaComponents once its template has loaded.
   static LuaComponent* LuaMgr();
 
@@ -143,6 +145,7 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<SDKBridge> s_SdkBridge;
   static inline RegistrySlot<ModelComponent> s_ModelMgr;
   static inline RegistrySlot<CameraComponent> s_CameraMgr;
+  static inline RegistrySlot<InputComponent> s_InputMgr;
   static inline RegistrySlot<LuaComponent> s_LuaMgr;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };

@@ -10,6 +10,9 @@
 #include "game/camera/camera_component.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
 #include "game/entity/register_entity_components.h"
+#include "game/environment/invest_scene_controller.h"
+#include "game/input/input_component.h"
+#include "game/input/touch_joystick.h"
 #include "game/entry/register_entry_components.h"
 #include "game/localization/csv_localization_helper.h"
 #include "game/localization/xml_localization_helper.h"
@@ -29,6 +32,9 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   RegisterEntryComponentTypes(types);
   types.Register(SDKBridge::TypeInfo());
   types.Register(CameraComponent::TypeInfo());
+  types.Register(InputComponent::TypeInfo());
+  Input::TouchController::RegisterTouchJoystickTypes(types);
+  Environment::RegisterEnvironmentTypes(types);
   RegisterLuaHostComponentTypes(types);
   Entity::RegisterEntityComponentTypes(types);
   types.Register(LuaDataTableHelper::TypeInfo());

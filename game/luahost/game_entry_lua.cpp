@@ -3,6 +3,7 @@
 #include "game/camera/camera_component.h"
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/game_entry.h"
+#include "game/input/input_component.h"
 #include "game/luahost/host_lua_bindings.h"
 #include "game/luahost/lua_component.h"
 #include "game/sdk/sdk_bridge.h"
@@ -36,6 +37,7 @@ void BindGameEntry(lua_State* L) {
       .StaticProperty("ModelMgr", &GameEntry::ModelMgr)
       .StaticProperty("SdkBridge", &GameEntry::SdkBridge)
       .StaticProperty("CameraMgr", &GameEntry::CameraMgr)
+      .StaticProperty("InputMgr", &GameEntry::InputMgr)
       .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents);
 }
 

@@ -9,6 +9,8 @@
 #include "game/entity/wrap_invest_building_entity.h"
 #include "game/entity/wrap_lua_entity_helper.h"
 #include "game/entity/wrap_model_component.h"
+#include "game/environment/wrap_invest_scene_controller.h"
+#include "game/input/wrap_input_component.h"
 #include "game/localization/localization_extension_lua.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/host_lua_bindings.h"
@@ -67,6 +69,8 @@ void RegisterHostLuaClasses(lua_State* L) {
   UI::RegisterDialogParamsLua(L);
   UI::BindUIExtension(L);
   RegisterCameraComponentLua(L);
+  RegisterInputComponentLua(L);
+  Environment::RegisterInvestSceneControllerLua(L);
   BindGameEntry(L);
 }
 
