@@ -192,7 +192,7 @@ using AllRowClasses = RowClassList<
 
 }  // namespace
 
-void RegisterDataRowLuaClasses(lua_State* L) {
+void RegisterDataRowsLua(lua_State* L) {
   // The list above and the registry must name the same classes.
   for (const RowSchema* schema : DataRowRegistry::All())
     if (!AllRowClasses::TypeOf(*schema))

@@ -1,15 +1,24 @@
 #include "game/luahost/host_lua_registry.h"
 
 #include "game/datatablehelper/wrap_lua_data_table_helper.h"
-#include "game/localization/localization_extension_lua.h"
+#include "game/localization/wrap_localization_extension.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_builtin_data_component.h"
+#include "game/luahost/wrap_engine_math.h"
+#include "game/luahost/wrap_engine_scene.h"
+#include "game/luahost/wrap_framework_components.h"
+#include "game/luahost/wrap_game_entry.h"
+#include "game/luahost/wrap_lua_component.h"
+#include "game/luahost/wrap_lua_looper_helper.h"
 #include "game/playerprefs/wrap_lua_player_prefs_helper.h"
 #include "game/scenehelper/wrap_lua_scene_helper.h"
-#include "game/sdk/sdk_bridge_lua.h"
-#include "game/sound/sound_extension_lua.h"
-#include "game/ui/lua/ui_lua_bindings.h"
-#include "game/utility/utility_lua.h"
+#include "game/sdk/wrap_sdk_bridge.h"
+#include "game/sound/wrap_sound_extension.h"
+#include "game/ui/lua/wrap_engine_ui.h"
+#include "game/ui/lua/wrap_lua_ugui_helper.h"
+#include "game/ui/lua/wrap_lua_ugui_form.h"
+#include "game/ui/lua/wrap_ui_extension.h"
+#include "game/utility/wrap_utility.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -17,25 +26,25 @@ namespace Brackenly {
 void RegisterHostLuaClasses(lua_State* L) {
   // A class is registered after every class its members return or take, so
   // the generated signatures name them; bases come before derived classes.
-  BindEngineMath(L);
-  BindEngineScene(L);
-  BindFrameworkComponents(L);
-  UI::BindEngineUi(L);  // before the utilities: their label overloads need Engine.RichTextLabel
+  RegisterEngineMathLua(L);
+  RegisterEngineSceneLua(L);
+  RegisterFrameworkComponentsLua(L);
+  UI::RegisterEngineUiLua(L);  // before the utilities: their label overloads need Engine.RichTextLabel
   RegisterLocalizationExtensionLua(L);
   RegisterSoundExtensionLua(L);
-  BindBuiltinData(L);
-  BindLuaLooperHelper(L);
+  RegisterBuiltinDataComponentLua(L);
+  RegisterLuaLooperHelperLua(L);
   RegisterLuaSceneHelperLua(L);
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
   RegisterLuaLocalizationHelperLua(L);
-  BindLuaComponent(L);
+  RegisterLuaComponentLua(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
-  UI::BindLuaUGuiHelper(L);
-  UI::BindLuaUGuiForm(L);
-  UI::BindUIExtension(L);
-  BindGameEntry(L);
+  UI::RegisterLuaUGuiHelperLua(L);
+  UI::RegisterLuaUGuiFormLua(L);
+  UI::RegisterUIExtensionLua(L);
+  RegisterGameEntryLua(L);
 }
 
 namespace {

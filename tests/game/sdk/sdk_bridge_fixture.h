@@ -23,7 +23,7 @@
 #include "game/entry/game_entry.h"
 #include "game/host/game_types.h"
 #include "game/sdk/sdk_bridge.h"
-#include "game/sdk/sdk_bridge_lua.h"
+#include "game/sdk/wrap_sdk_bridge.h"
 #include "lua/binding/binding.h"
 #include "tests/framework/support/test_support.h"
 
