@@ -95,7 +95,7 @@ class GameEntry final : public engine::Component {
   // Fills the game-component properties from the component registry.
   static void InitCustomsComponents();
   // Creates the Lua host unless a live one exists, through the loader the
-  // host registered (game/luahost/lua_host_loader.h): loads its template
+  // Lua host registered with SetLuaHostLoader: loads its template
   // asynchronously and, once loaded, builds it under "Customs" as
   // "LuaComponent" and fills LuaMgr. A failed load is logged and leaves
   // LuaMgr empty. A load already under way is not waited for, so two calls
