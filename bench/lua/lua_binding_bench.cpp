@@ -82,8 +82,16 @@ double Nanoseconds(const Batch& batch) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The ratio of every run of every case with its iteration count. The runs
+// that are reported (one per repetition) are those with the largest count;
+// smaller ones are the library's estimation runs.
+std::map<std::string, std::vector<std::pair<benchmark::IterationCount, double>>>& Ratios() {
+  static std::map<std::string, std::vector<std::pair<benchmark::IterationCount, double>>> ratios;
+  return ratios;
+}
+
 // Runs both sides alternately; reports ns per operation of each and their ratio.
-void RunInterleaved(benchmark::State& state, const Batch& bound, const Batch& raw) {
+void RunInterleaved(benchmark::State& state, const char* name, const Batch& bound, const Batch& raw) {
   bound();  // warm both before timing
   raw();
   double boundNs = 0, rawNs = 0;
@@ -102,6 +110,7 @@ void RunInterleaved(benchmark::State& state, const Batch& bound, const Batch& ra
   state.counters["bound_ns"] = boundNs / ops;
   state.counters["raw_ns"] = rawNs / ops;
   state.counters["ratio"] = rawNs > 0 ? boundNs / rawNs : 0;
+  Ratios()[name].emplace_back(state.iterations(), rawNs > 0 ? boundNs / rawNs : 0);
 }
 
 // --- hand-written bindings -------------------------------------------------
@@ -250,19 +259,19 @@ struct Fixture {
   }
 };
 
-void LuaCase(benchmark::State& state, const char* body) {
+void LuaCase(benchmark::State& state, const char* name, const char* body) {
   Fixture f;
-  RunInterleaved(state, LuaLoop(f.bound.State(), body), LuaLoop(f.raw.State(), body));
+  RunInterleaved(state, name, LuaLoop(f.bound.State(), body), LuaLoop(f.raw.State(), body));
 }
 
-void BM_Method(benchmark::State& state) { LuaCase(state, "c:Add(1)"); }
-void BM_FreeFunction(benchmark::State& state) { LuaCase(state, "F.Twice(i)"); }
-void BM_PropertyGet(benchmark::State& state) { LuaCase(state, "local v = g.Level"); }
-void BM_PropertySet(benchmark::State& state) { LuaCase(state, "g.Level = i"); }
-void BM_ObjectReturn(benchmark::State& state) { LuaCase(state, "local p = c:Partner()"); }
-void BM_ValueReturn(benchmark::State& state) { LuaCase(state, "local p = c:Where()"); }
+void BM_Method(benchmark::State& state) { LuaCase(state, "BM_Method", "c:Add(1)"); }
+void BM_FreeFunction(benchmark::State& state) { LuaCase(state, "BM_FreeFunction", "F.Twice(i)"); }
+void BM_PropertyGet(benchmark::State& state) { LuaCase(state, "BM_PropertyGet", "local v = g.Level"); }
+void BM_PropertySet(benchmark::State& state) { LuaCase(state, "BM_PropertySet", "g.Level = i"); }
+void BM_ObjectReturn(benchmark::State& state) { LuaCase(state, "BM_ObjectReturn", "local p = c:Partner()"); }
+void BM_ValueReturn(benchmark::State& state) { LuaCase(state, "BM_ValueReturn", "local p = c:Where()"); }
 // A method of a class that also has properties: found by the __index function.
-void BM_MethodWithProperties(benchmark::State& state) { LuaCase(state, "g:Add(1)"); }
+void BM_MethodWithProperties(benchmark::State& state) { LuaCase(state, "BM_MethodWithProperties", "g:Add(1)"); }
 
 void BM_Callback(benchmark::State& state) {
   Fixture f;
@@ -275,7 +284,7 @@ void BM_Callback(benchmark::State& state) {
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   // The hand-written side: the same protected call with the same traceback handler.
   RunInterleaved(
-      state,
+      state, "BM_Callback",
       [&] {
         for (int i = 0; i < kOpsPerBatch; ++i) callback.Call(1);
       },
@@ -319,44 +328,32 @@ BENCHMARK(BM_MethodWithProperties);
 
 namespace {
 
-// Keeps the ratio of every run (each repetition) for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("ratio");
-      if (it != run.counters.end()) m_Ratios[run.run_name.function_name].push_back(it->second.value);
-    }
+// Every ratio against its goal: median and range of the reported runs.
+void PrintSummary() {
+  std::printf("\nbound / hand-written, median (min-max) of the repetitions:\n");
+  for (const Goal& goal : kGoals) {
+    auto it = Ratios().find(goal.name);
+    if (it == Ratios().end()) continue;
+    benchmark::IterationCount most = 0;
+    for (const auto& [iterations, ratio] : it->second) most = std::max(most, iterations);
+    std::vector<double> r;
+    for (const auto& [iterations, ratio] : it->second)
+      if (iterations == most) r.push_back(ratio);
+    std::sort(r.begin(), r.end());
+    const double median = r.size() % 2 ? r[r.size() / 2] : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
+    std::printf("  %-36s %.2fx (%.2f-%.2f, %zu runs)", goal.label, median, r.front(), r.back(), r.size());
+    if (goal.limit > 0) std::printf("  goal <= %.2fx: %s", goal.limit, median <= goal.limit ? "met" : "NOT met");
+    std::printf("\n");
   }
-
-  void PrintSummary() const {
-    std::printf("\nbound / hand-written, median (min-max) of the repetitions:\n");
-    for (const Goal& goal : kGoals) {
-      auto it = m_Ratios.find(goal.name);
-      if (it == m_Ratios.end()) continue;
-      std::vector<double> r = it->second;
-      std::sort(r.begin(), r.end());
-      const double median = r.size() % 2 ? r[r.size() / 2] : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
-      std::printf("  %-36s %.2fx (%.2f-%.2f, %zu runs)", goal.label, median, r.front(), r.back(), r.size());
-      if (goal.limit > 0) std::printf("  goal <= %.2fx: %s", goal.limit, median <= goal.limit ? "met" : "NOT met");
-      std::printf("\n");
-    }
-  }
-
- private:
-  std::map<std::string, std::vector<double>> m_Ratios;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
+  benchmark::RunSpecifiedBenchmarks();
+  PrintSummary();
   benchmark::Shutdown();
   return 0;
 }
