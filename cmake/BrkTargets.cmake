@@ -6,6 +6,9 @@ target_include_directories(brk_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(BRK_SANITIZE)
   target_compile_options(brk_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(brk_options INTERFACE -fsanitize=address,undefined)
+  # Line tables only: sanitizer reports keep their file:line stack traces,
+  # while compiler and linker need far less memory than with full -g.
+  target_compile_options(brk_options INTERFACE -g1)
 endif()
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order,

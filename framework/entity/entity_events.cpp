@@ -2,6 +2,7 @@
 
 #include "framework/entity/entity.h"
 #include "framework/event/event_id.h"
+#include "framework/event/event_args_record.h"
 #include "framework/pool/reference_pool.h"
 #include "framework/scene/scene_events.h"
 
@@ -15,23 +16,12 @@ static_assert(EventIdsAreDistinct({ShowEntitySuccessEventArgs::EventId, ShowEnti
                                    LoadSceneDependencyAssetEventArgs::EventId, UnloadSceneSuccessEventArgs::EventId,
                                    UnloadSceneFailureEventArgs::EventId}));
 
-void ShowEntitySuccessEventArgs::Clear() {
-  EntityId = 0;
-  EntityLogicTypeName.clear();
-  EntityRef.reset();
-  Duration = 0.0F;
-  UserData.reset();
-}
+void ShowEntitySuccessEventArgs::Clear() { static_cast<ShowEntitySuccessArgs&>(*this) = {}; }
 
 ShowEntitySuccessEventArgs* ShowEntitySuccessEventArgs::Create(Entity& entity, const std::string& entityLogicTypeName,
                                                                float duration, const std::any& userData) {
-  auto* e = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
-  e->EntityId = entity.Id();
-  e->EntityLogicTypeName = entityLogicTypeName;
-  e->EntityRef = engine::WeakFrom(&entity);
-  e->Duration = duration;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<ShowEntitySuccessEventArgs>(ShowEntitySuccessArgs{
+      entity.Id(), entityLogicTypeName, engine::WeakFrom(&entity), duration, userData});
 }
 
 Entity* ShowEntitySuccessEventArgs::GetEntity() const {
@@ -39,96 +29,45 @@ Entity* ShowEntitySuccessEventArgs::GetEntity() const {
   return entity && entity->IsAlive() ? entity.get() : nullptr;
 }
 
-void ShowEntityFailureEventArgs::Clear() {
-  EntityId = 0;
-  EntityLogicTypeName.clear();
-  EntityAssetName.clear();
-  EntityGroupName.clear();
-  ErrorMessage.clear();
-  UserData.reset();
-}
+void ShowEntityFailureEventArgs::Clear() { static_cast<ShowEntityFailureArgs&>(*this) = {}; }
 
 ShowEntityFailureEventArgs* ShowEntityFailureEventArgs::Create(int entityId, const std::string& entityLogicTypeName,
                                                                const std::string& entityAssetName,
                                                                const std::string& entityGroupName,
                                                                const std::string& errorMessage,
                                                                const std::any& userData) {
-  auto* e = ReferencePool::Acquire<ShowEntityFailureEventArgs>();
-  e->EntityId = entityId;
-  e->EntityLogicTypeName = entityLogicTypeName;
-  e->EntityAssetName = entityAssetName;
-  e->EntityGroupName = entityGroupName;
-  e->ErrorMessage = errorMessage;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<ShowEntityFailureEventArgs>(ShowEntityFailureArgs{
+      entityId, entityLogicTypeName, entityAssetName, entityGroupName, errorMessage, userData});
 }
 
-void ShowEntityUpdateEventArgs::Clear() {
-  EntityId = 0;
-  EntityLogicTypeName.clear();
-  EntityAssetName.clear();
-  EntityGroupName.clear();
-  Progress = 0.0F;
-  UserData.reset();
-}
+void ShowEntityUpdateEventArgs::Clear() { static_cast<ShowEntityUpdateArgs&>(*this) = {}; }
 
 ShowEntityUpdateEventArgs* ShowEntityUpdateEventArgs::Create(int entityId, const std::string& entityLogicTypeName,
                                                              const std::string& entityAssetName,
                                                              const std::string& entityGroupName, float progress,
                                                              const std::any& userData) {
-  auto* e = ReferencePool::Acquire<ShowEntityUpdateEventArgs>();
-  e->EntityId = entityId;
-  e->EntityLogicTypeName = entityLogicTypeName;
-  e->EntityAssetName = entityAssetName;
-  e->EntityGroupName = entityGroupName;
-  e->Progress = progress;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<ShowEntityUpdateEventArgs>(ShowEntityUpdateArgs{
+      entityId, entityLogicTypeName, entityAssetName, entityGroupName, progress, userData});
 }
 
-void ShowEntityDependencyAssetEventArgs::Clear() {
-  EntityId = 0;
-  EntityLogicTypeName.clear();
-  EntityAssetName.clear();
-  EntityGroupName.clear();
-  DependencyAssetName.clear();
-  LoadedCount = 0;
-  TotalCount = 0;
-  UserData.reset();
-}
+void ShowEntityDependencyAssetEventArgs::Clear() { static_cast<ShowEntityDependencyAssetArgs&>(*this) = {}; }
 
 ShowEntityDependencyAssetEventArgs* ShowEntityDependencyAssetEventArgs::Create(
     int entityId, const std::string& entityLogicTypeName, const std::string& entityAssetName,
     const std::string& entityGroupName, const std::string& dependencyAssetName, int loadedCount, int totalCount,
     const std::any& userData) {
-  auto* e = ReferencePool::Acquire<ShowEntityDependencyAssetEventArgs>();
-  e->EntityId = entityId;
-  e->EntityLogicTypeName = entityLogicTypeName;
-  e->EntityAssetName = entityAssetName;
-  e->EntityGroupName = entityGroupName;
-  e->DependencyAssetName = dependencyAssetName;
-  e->LoadedCount = loadedCount;
-  e->TotalCount = totalCount;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<ShowEntityDependencyAssetEventArgs>(ShowEntityDependencyAssetArgs{
+      entityId, entityLogicTypeName, entityAssetName, entityGroupName, dependencyAssetName, loadedCount, totalCount,
+      userData});
 }
 
-void HideEntityCompleteEventArgs::Clear() {
-  EntityId = 0;
-  EntityAssetName.clear();
-  EntityGroupName.clear();
-  UserData.reset();
-}
+void HideEntityCompleteEventArgs::Clear() { static_cast<HideEntityCompleteArgs&>(*this) = {}; }
 
 HideEntityCompleteEventArgs* HideEntityCompleteEventArgs::Create(int entityId, const std::string& entityAssetName,
                                                                  const std::string& entityGroupName,
                                                                  const std::any& userData) {
-  auto* e = ReferencePool::Acquire<HideEntityCompleteEventArgs>();
-  e->EntityId = entityId;
-  e->EntityAssetName = entityAssetName;
-  e->EntityGroupName = entityGroupName;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<HideEntityCompleteEventArgs>(HideEntityCompleteArgs{
+      entityId, entityAssetName, entityGroupName, userData});
 }
 
 }  // namespace framework

@@ -16,7 +16,16 @@ class Entity;
 // Every record comes from ReferencePool through its Create(); the event pool
 // gives it back after delivery. Events are delivered a frame or more after
 // the fact, so they name the entity by id and hold it only weakly.
-class ShowEntitySuccessEventArgs final : public GameEventArgs {
+// The values of ShowEntitySuccessEventArgs.
+struct ShowEntitySuccessArgs {
+  int EntityId = 0;
+  std::string EntityLogicTypeName;
+  std::weak_ptr<Entity> EntityRef;
+  float Duration = 0.0F;  // seconds from the show request to the shown entity
+  std::any UserData;
+};
+
+class ShowEntitySuccessEventArgs final : public GameEventArgs, public ShowEntitySuccessArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::ShowEntitySuccessEventArgs");
   int Id() const override { return EventId; }
@@ -26,23 +35,10 @@ class ShowEntitySuccessEventArgs final : public GameEventArgs {
 
   // The shown entity, or null once it has been torn down.
   Entity* GetEntity() const;
-
-  int EntityId = 0;
-  std::string EntityLogicTypeName;
-  std::weak_ptr<Entity> EntityRef;
-  float Duration = 0.0F;  // seconds from the show request to the shown entity
-  std::any UserData;
 };
 
-class ShowEntityFailureEventArgs final : public GameEventArgs {
- public:
-  static constexpr int EventId = EventIdOf("framework::ShowEntityFailureEventArgs");
-  int Id() const override { return EventId; }
-  void Clear() override;
-  static ShowEntityFailureEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
-                                            const std::string& entityAssetName, const std::string& entityGroupName,
-                                            const std::string& errorMessage, const std::any& userData);
-
+// The values of ShowEntityFailureEventArgs.
+struct ShowEntityFailureArgs {
   int EntityId = 0;
   std::string EntityLogicTypeName;
   std::string EntityAssetName;
@@ -51,15 +47,18 @@ class ShowEntityFailureEventArgs final : public GameEventArgs {
   std::any UserData;
 };
 
-class ShowEntityUpdateEventArgs final : public GameEventArgs {
+class ShowEntityFailureEventArgs final : public GameEventArgs, public ShowEntityFailureArgs {
  public:
-  static constexpr int EventId = EventIdOf("framework::ShowEntityUpdateEventArgs");
+  static constexpr int EventId = EventIdOf("framework::ShowEntityFailureEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
-  static ShowEntityUpdateEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
-                                           const std::string& entityAssetName, const std::string& entityGroupName,
-                                           float progress, const std::any& userData);
+  static ShowEntityFailureEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
+                                            const std::string& entityAssetName, const std::string& entityGroupName,
+                                            const std::string& errorMessage, const std::any& userData);
+};
 
+// The values of ShowEntityUpdateEventArgs.
+struct ShowEntityUpdateArgs {
   int EntityId = 0;
   std::string EntityLogicTypeName;
   std::string EntityAssetName;
@@ -68,17 +67,18 @@ class ShowEntityUpdateEventArgs final : public GameEventArgs {
   std::any UserData;
 };
 
-class ShowEntityDependencyAssetEventArgs final : public GameEventArgs {
+class ShowEntityUpdateEventArgs final : public GameEventArgs, public ShowEntityUpdateArgs {
  public:
-  static constexpr int EventId = EventIdOf("framework::ShowEntityDependencyAssetEventArgs");
+  static constexpr int EventId = EventIdOf("framework::ShowEntityUpdateEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
-  static ShowEntityDependencyAssetEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
-                                                    const std::string& entityAssetName,
-                                                    const std::string& entityGroupName,
-                                                    const std::string& dependencyAssetName, int loadedCount,
-                                                    int totalCount, const std::any& userData);
+  static ShowEntityUpdateEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
+                                           const std::string& entityAssetName, const std::string& entityGroupName,
+                                           float progress, const std::any& userData);
+};
 
+// The values of ShowEntityDependencyAssetEventArgs.
+struct ShowEntityDependencyAssetArgs {
   int EntityId = 0;
   std::string EntityLogicTypeName;
   std::string EntityAssetName;
@@ -89,18 +89,33 @@ class ShowEntityDependencyAssetEventArgs final : public GameEventArgs {
   std::any UserData;
 };
 
-class HideEntityCompleteEventArgs final : public GameEventArgs {
+class ShowEntityDependencyAssetEventArgs final : public GameEventArgs, public ShowEntityDependencyAssetArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::ShowEntityDependencyAssetEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static ShowEntityDependencyAssetEventArgs* Create(int entityId, const std::string& entityLogicTypeName,
+                                                    const std::string& entityAssetName,
+                                                    const std::string& entityGroupName,
+                                                    const std::string& dependencyAssetName, int loadedCount,
+                                                    int totalCount, const std::any& userData);
+};
+
+// The values of HideEntityCompleteEventArgs.
+struct HideEntityCompleteArgs {
+  int EntityId = 0;
+  std::string EntityAssetName;
+  std::string EntityGroupName;
+  std::any UserData;
+};
+
+class HideEntityCompleteEventArgs final : public GameEventArgs, public HideEntityCompleteArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::HideEntityCompleteEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static HideEntityCompleteEventArgs* Create(int entityId, const std::string& entityAssetName,
                                              const std::string& entityGroupName, const std::any& userData);
-
-  int EntityId = 0;
-  std::string EntityAssetName;
-  std::string EntityGroupName;
-  std::any UserData;
 };
 
 }  // namespace framework

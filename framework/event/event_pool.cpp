@@ -187,15 +187,19 @@ void EventPool::ReleaseArgs(GameEventArgs* e) noexcept {
 }
 
 EventSubscription::EventSubscription(EventPool& pool, int id, EventHandler handler)
-    : m_Pool(&pool), m_Id(id), m_Token(pool.Subscribe(id, std::move(handler))) {}
+    : m_Pool(&pool), m_PoolLife(pool.m_Life), m_Id(id), m_Token(pool.Subscribe(id, std::move(handler))) {}
 
 EventSubscription::EventSubscription(EventSubscription&& other) noexcept
-    : m_Pool(std::exchange(other.m_Pool, nullptr)), m_Id(other.m_Id), m_Token(other.m_Token) {}
+    : m_Pool(std::exchange(other.m_Pool, nullptr)),
+      m_PoolLife(std::move(other.m_PoolLife)),
+      m_Id(other.m_Id),
+      m_Token(other.m_Token) {}
 
 EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexcept {
   if (this != &other) {
     Reset();
     m_Pool = std::exchange(other.m_Pool, nullptr);
+    m_PoolLife = std::move(other.m_PoolLife);
     m_Id = other.m_Id;
     m_Token = other.m_Token;
   }
@@ -203,7 +207,9 @@ EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexc
 }
 
 void EventSubscription::Reset() {
-  if (m_Pool != nullptr) std::exchange(m_Pool, nullptr)->Unsubscribe(m_Id, m_Token);
+  EventPool* pool = std::exchange(m_Pool, nullptr);
+  if (pool != nullptr && !m_PoolLife.expired()) pool->Unsubscribe(m_Id, m_Token);
+  m_PoolLife.reset();
 }
 
 }  // namespace framework

@@ -75,10 +75,14 @@ class EventPool {
     GameEventArgs* args;
   };
 
+  friend class EventSubscription;
+
   void Deliver(const void* sender, const GameEventArgs& e);
   void CompactIfIdle();
   static void ReleaseArgs(GameEventArgs* e) noexcept;
 
+  // Expires with the pool, so a subscription that outlives it does nothing.
+  std::shared_ptr<const int> m_Life = std::make_shared<const int>(0);
   std::unordered_map<int, HandlerList> m_Handlers;
   EventToken m_NextToken = 1;
   int m_DeliveryDepth = 0;         // nesting of Deliver calls (FireNow inside a handler)
@@ -92,7 +96,8 @@ class EventPool {
 };
 
 // Owns one subscription and removes it when destroyed, so an object that holds
-// it never leaves a handler behind. The pool must outlive it.
+// it never leaves a handler behind. It may outlive its pool (components are
+// torn down in any order): then there is nothing left to remove.
 class EventSubscription {
  public:
   EventSubscription() = default;
@@ -110,6 +115,7 @@ class EventSubscription {
 
  private:
   EventPool* m_Pool = nullptr;
+  std::weak_ptr<const int> m_PoolLife;
   int m_Id = 0;
   EventToken m_Token = 0;
 };

@@ -1,6 +1,7 @@
 #include "framework/network/network_events.h"
 
 #include "framework/event/event_id.h"
+#include "framework/event/event_args_record.h"
 #include "framework/pool/reference_pool.h"
 
 namespace framework {
@@ -25,66 +26,36 @@ const char* NetworkErrorCodeName(NetworkErrorCode code) {
   return "Unknown";
 }
 
-void NetworkConnectedEventArgs::Clear() {
-  Channel = nullptr;
-  UserData.reset();
-}
+void NetworkConnectedEventArgs::Clear() { static_cast<NetworkConnectedArgs&>(*this) = {}; }
 
 NetworkConnectedEventArgs* NetworkConnectedEventArgs::Create(NetworkChannel* channel, const std::any& userData) {
-  auto* e = ReferencePool::Acquire<NetworkConnectedEventArgs>();
-  e->Channel = channel;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<NetworkConnectedEventArgs>(NetworkConnectedArgs{channel, userData});
 }
 
-void NetworkClosedEventArgs::Clear() { Channel = nullptr; }
+void NetworkClosedEventArgs::Clear() { static_cast<NetworkClosedArgs&>(*this) = {}; }
 
 NetworkClosedEventArgs* NetworkClosedEventArgs::Create(NetworkChannel* channel) {
-  auto* e = ReferencePool::Acquire<NetworkClosedEventArgs>();
-  e->Channel = channel;
-  return e;
+  return AcquireEventArgs<NetworkClosedEventArgs>(NetworkClosedArgs{channel});
 }
 
-void NetworkMissHeartBeatEventArgs::Clear() {
-  Channel = nullptr;
-  MissCount = 0;
-}
+void NetworkMissHeartBeatEventArgs::Clear() { static_cast<NetworkMissHeartBeatArgs&>(*this) = {}; }
 
 NetworkMissHeartBeatEventArgs* NetworkMissHeartBeatEventArgs::Create(NetworkChannel* channel, int missCount) {
-  auto* e = ReferencePool::Acquire<NetworkMissHeartBeatEventArgs>();
-  e->Channel = channel;
-  e->MissCount = missCount;
-  return e;
+  return AcquireEventArgs<NetworkMissHeartBeatEventArgs>(NetworkMissHeartBeatArgs{channel, missCount});
 }
 
-void NetworkErrorEventArgs::Clear() {
-  Channel = nullptr;
-  ErrorCode = NetworkErrorCode::Unknown;
-  SocketErrorCode = 0;
-  ErrorMessage.clear();
-}
+void NetworkErrorEventArgs::Clear() { static_cast<NetworkErrorArgs&>(*this) = {}; }
 
 NetworkErrorEventArgs* NetworkErrorEventArgs::Create(NetworkChannel* channel, NetworkErrorCode errorCode,
                                                      int socketErrorCode, const std::string& errorMessage) {
-  auto* e = ReferencePool::Acquire<NetworkErrorEventArgs>();
-  e->Channel = channel;
-  e->ErrorCode = errorCode;
-  e->SocketErrorCode = socketErrorCode;
-  e->ErrorMessage = errorMessage;
-  return e;
+  return AcquireEventArgs<NetworkErrorEventArgs>(NetworkErrorArgs{channel, errorCode, socketErrorCode, errorMessage});
 }
 
-void NetworkCustomErrorEventArgs::Clear() {
-  Channel = nullptr;
-  CustomErrorData.reset();
-}
+void NetworkCustomErrorEventArgs::Clear() { static_cast<NetworkCustomErrorArgs&>(*this) = {}; }
 
 NetworkCustomErrorEventArgs* NetworkCustomErrorEventArgs::Create(NetworkChannel* channel,
                                                                  const std::any& customErrorData) {
-  auto* e = ReferencePool::Acquire<NetworkCustomErrorEventArgs>();
-  e->Channel = channel;
-  e->CustomErrorData = customErrorData;
-  return e;
+  return AcquireEventArgs<NetworkCustomErrorEventArgs>(NetworkCustomErrorArgs{channel, customErrorData});
 }
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 #include "framework/scene/scene_events.h"
 
 #include "framework/event/event_id.h"
+#include "framework/event/event_args_record.h"
 #include "framework/pool/reference_pool.h"
 
 namespace framework {
@@ -10,100 +11,51 @@ static_assert(EventIdsAreDistinct({LoadSceneSuccessEventArgs::EventId, LoadScene
                                    LoadSceneUpdateEventArgs::EventId, LoadSceneDependencyAssetEventArgs::EventId,
                                    UnloadSceneSuccessEventArgs::EventId, UnloadSceneFailureEventArgs::EventId}));
 
-void LoadSceneSuccessEventArgs::Clear() {
-  SceneAssetName.clear();
-  Duration = 0.0F;
-  UserData.reset();
-}
+void LoadSceneSuccessEventArgs::Clear() { static_cast<LoadSceneSuccessArgs&>(*this) = {}; }
 
 LoadSceneSuccessEventArgs* LoadSceneSuccessEventArgs::Create(const std::string& sceneAssetName, float duration,
                                                              const std::any& userData) {
-  auto* e = ReferencePool::Acquire<LoadSceneSuccessEventArgs>();
-  e->SceneAssetName = sceneAssetName;
-  e->Duration = duration;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<LoadSceneSuccessEventArgs>(LoadSceneSuccessArgs{sceneAssetName, duration, userData});
 }
 
-void LoadSceneFailureEventArgs::Clear() {
-  SceneAssetName.clear();
-  ErrorMessage.clear();
-  UserData.reset();
-}
+void LoadSceneFailureEventArgs::Clear() { static_cast<LoadSceneFailureArgs&>(*this) = {}; }
 
 LoadSceneFailureEventArgs* LoadSceneFailureEventArgs::Create(const std::string& sceneAssetName,
                                                              const std::string& errorMessage,
                                                              const std::any& userData) {
-  auto* e = ReferencePool::Acquire<LoadSceneFailureEventArgs>();
-  e->SceneAssetName = sceneAssetName;
-  e->ErrorMessage = errorMessage;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<LoadSceneFailureEventArgs>(LoadSceneFailureArgs{sceneAssetName, errorMessage, userData});
 }
 
-void LoadSceneUpdateEventArgs::Clear() {
-  SceneAssetName.clear();
-  Progress = 0.0F;
-  UserData.reset();
-}
+void LoadSceneUpdateEventArgs::Clear() { static_cast<LoadSceneUpdateArgs&>(*this) = {}; }
 
 LoadSceneUpdateEventArgs* LoadSceneUpdateEventArgs::Create(const std::string& sceneAssetName, float progress,
                                                            const std::any& userData) {
-  auto* e = ReferencePool::Acquire<LoadSceneUpdateEventArgs>();
-  e->SceneAssetName = sceneAssetName;
-  e->Progress = progress;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<LoadSceneUpdateEventArgs>(LoadSceneUpdateArgs{sceneAssetName, progress, userData});
 }
 
-void LoadSceneDependencyAssetEventArgs::Clear() {
-  SceneAssetName.clear();
-  DependencyAssetName.clear();
-  LoadedCount = 0;
-  TotalCount = 0;
-  UserData.reset();
-}
+void LoadSceneDependencyAssetEventArgs::Clear() { static_cast<LoadSceneDependencyAssetArgs&>(*this) = {}; }
 
 LoadSceneDependencyAssetEventArgs* LoadSceneDependencyAssetEventArgs::Create(const std::string& sceneAssetName,
                                                                              const std::string& dependencyAssetName,
                                                                              int loadedCount, int totalCount,
                                                                              const std::any& userData) {
-  auto* e = ReferencePool::Acquire<LoadSceneDependencyAssetEventArgs>();
-  e->SceneAssetName = sceneAssetName;
-  e->DependencyAssetName = dependencyAssetName;
-  e->LoadedCount = loadedCount;
-  e->TotalCount = totalCount;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<LoadSceneDependencyAssetEventArgs>(LoadSceneDependencyAssetArgs{
+      sceneAssetName, dependencyAssetName, loadedCount, totalCount, userData});
 }
 
-void UnloadSceneSuccessEventArgs::Clear() {
-  SceneAssetName.clear();
-  UserData.reset();
-}
+void UnloadSceneSuccessEventArgs::Clear() { static_cast<UnloadSceneSuccessArgs&>(*this) = {}; }
 
 UnloadSceneSuccessEventArgs* UnloadSceneSuccessEventArgs::Create(const std::string& sceneAssetName,
                                                                  const std::any& userData) {
-  auto* e = ReferencePool::Acquire<UnloadSceneSuccessEventArgs>();
-  e->SceneAssetName = sceneAssetName;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<UnloadSceneSuccessEventArgs>(UnloadSceneSuccessArgs{sceneAssetName, userData});
 }
 
-void UnloadSceneFailureEventArgs::Clear() {
-  SceneAssetName.clear();
-  ErrorMessage.clear();
-  UserData.reset();
-}
+void UnloadSceneFailureEventArgs::Clear() { static_cast<UnloadSceneFailureArgs&>(*this) = {}; }
 
 UnloadSceneFailureEventArgs* UnloadSceneFailureEventArgs::Create(const std::string& sceneAssetName,
                                                                  const std::string& errorMessage,
                                                                  const std::any& userData) {
-  auto* e = ReferencePool::Acquire<UnloadSceneFailureEventArgs>();
-  e->SceneAssetName = sceneAssetName;
-  e->ErrorMessage = errorMessage;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<UnloadSceneFailureEventArgs>(UnloadSceneFailureArgs{sceneAssetName, errorMessage, userData});
 }
 
 }  // namespace framework

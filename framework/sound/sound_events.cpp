@@ -9,68 +9,31 @@ namespace framework {
 static_assert(EventIdsAreDistinct({PlaySoundSuccessEventArgs::EventId, PlaySoundFailureEventArgs::EventId,
                                    PlaySoundDependencyAssetEventArgs::EventId}));
 
-void PlaySoundSuccessEventArgs::Clear() {
-  SerialId = 0;
-  SoundAssetName.clear();
-  SoundGroupName.clear();
-  Duration = 0.0F;
-  BindingEntity.reset();
-  UserData.reset();
+namespace {
+
+// A pooled record of event E filled with `args`.
+template <class E, class Args>
+E* Make(const Args& args) {
+  E* e = ReferencePool::Acquire<E>();
+  static_cast<Args&>(*e) = args;
+  return e;
 }
 
+}  // namespace
+
+void PlaySoundSuccessEventArgs::Clear() { static_cast<PlaySoundSuccessArgs&>(*this) = {}; }
 PlaySoundSuccessEventArgs* PlaySoundSuccessEventArgs::Create(const PlaySoundSuccessArgs& args) {
-  auto* e = ReferencePool::Acquire<PlaySoundSuccessEventArgs>();
-  e->SerialId = args.SerialId;
-  e->SoundAssetName = args.SoundAssetName;
-  e->SoundGroupName = args.SoundGroupName;
-  e->Duration = args.Duration;
-  e->BindingEntity = args.BindingEntity;
-  e->UserData = args.UserData;
-  return e;
+  return Make<PlaySoundSuccessEventArgs>(args);
 }
 
-void PlaySoundFailureEventArgs::Clear() {
-  SerialId = 0;
-  SoundAssetName.clear();
-  SoundGroupName.clear();
-  Params = {};
-  ErrorCode = PlaySoundErrorCode::LoadAssetFailure;
-  ErrorMessage.clear();
-  UserData.reset();
-}
-
+void PlaySoundFailureEventArgs::Clear() { static_cast<PlaySoundFailureArgs&>(*this) = {}; }
 PlaySoundFailureEventArgs* PlaySoundFailureEventArgs::Create(const PlaySoundFailureArgs& args) {
-  auto* e = ReferencePool::Acquire<PlaySoundFailureEventArgs>();
-  e->SerialId = args.SerialId;
-  e->SoundAssetName = args.SoundAssetName;
-  e->SoundGroupName = args.SoundGroupName;
-  e->Params = args.Params;
-  e->ErrorCode = args.ErrorCode;
-  e->ErrorMessage = args.ErrorMessage;
-  e->UserData = args.UserData;
-  return e;
+  return Make<PlaySoundFailureEventArgs>(args);
 }
 
-void PlaySoundDependencyAssetEventArgs::Clear() {
-  SerialId = 0;
-  SoundAssetName.clear();
-  SoundGroupName.clear();
-  DependencyAssetName.clear();
-  LoadedCount = 0;
-  TotalCount = 0;
-  UserData.reset();
-}
-
+void PlaySoundDependencyAssetEventArgs::Clear() { static_cast<PlaySoundDependencyAssetArgs&>(*this) = {}; }
 PlaySoundDependencyAssetEventArgs* PlaySoundDependencyAssetEventArgs::Create(const PlaySoundDependencyAssetArgs& args) {
-  auto* e = ReferencePool::Acquire<PlaySoundDependencyAssetEventArgs>();
-  e->SerialId = args.SerialId;
-  e->SoundAssetName = args.SoundAssetName;
-  e->SoundGroupName = args.SoundGroupName;
-  e->DependencyAssetName = args.DependencyAssetName;
-  e->LoadedCount = args.LoadedCount;
-  e->TotalCount = args.TotalCount;
-  e->UserData = args.UserData;
-  return e;
+  return Make<PlaySoundDependencyAssetEventArgs>(args);
 }
 
 }  // namespace framework

@@ -1,5 +1,7 @@
 // Event-pool events of the sound manager: play success, failure and
-// dependency asset, made from its notifications.
+// dependency asset, made from its notifications. Each record is its plain
+// argument struct plus an event id, so filling and clearing it are single
+// assignments.
 #pragma once
 
 #include <any>
@@ -13,51 +15,28 @@ namespace framework {
 
 // Every record comes from ReferencePool through its Create(); the event pool
 // gives it back after delivery.
-class PlaySoundSuccessEventArgs final : public GameEventArgs {
+class PlaySoundSuccessEventArgs final : public GameEventArgs, public PlaySoundSuccessArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::PlaySoundSuccessEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static PlaySoundSuccessEventArgs* Create(const PlaySoundSuccessArgs& args);
-
-  int SerialId = 0;
-  std::string SoundAssetName;
-  std::string SoundGroupName;
-  float Duration = 0.0F;  // real seconds from PlaySound to playback
-  std::any BindingEntity;
-  std::any UserData;
 };
 
-class PlaySoundFailureEventArgs final : public GameEventArgs {
+class PlaySoundFailureEventArgs final : public GameEventArgs, public PlaySoundFailureArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::PlaySoundFailureEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static PlaySoundFailureEventArgs* Create(const PlaySoundFailureArgs& args);
-
-  int SerialId = 0;
-  std::string SoundAssetName;
-  std::string SoundGroupName;
-  PlaySoundParams Params;
-  PlaySoundErrorCode ErrorCode = PlaySoundErrorCode::LoadAssetFailure;
-  std::string ErrorMessage;  // names the asset, and the group where it matters
-  std::any UserData;
 };
 
-class PlaySoundDependencyAssetEventArgs final : public GameEventArgs {
+class PlaySoundDependencyAssetEventArgs final : public GameEventArgs, public PlaySoundDependencyAssetArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::PlaySoundDependencyAssetEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static PlaySoundDependencyAssetEventArgs* Create(const PlaySoundDependencyAssetArgs& args);
-
-  int SerialId = 0;
-  std::string SoundAssetName;
-  std::string SoundGroupName;
-  std::string DependencyAssetName;
-  int LoadedCount = 0;
-  int TotalCount = 0;
-  std::any UserData;
 };
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 #include "framework/ui/ui_events.h"
 
 #include "framework/event/event_id.h"
+#include "framework/event/event_args_record.h"
 #include "framework/pool/reference_pool.h"
 #include "framework/ui/ui_form.h"
 
@@ -14,21 +15,15 @@ static_assert(EventIdsAreDistinct({OpenUIFormSuccessEventArgs::EventId, OpenUIFo
 void UIFormRequest::Reset() { *this = UIFormRequest(); }
 
 void OpenUIFormSuccessEventArgs::Clear() {
+  static_cast<OpenUIFormSuccessArgs&>(*this) = {};
   m_UIForm.reset();
-  SerialId = 0;
-  UIFormAssetName.clear();
-  Duration = 0.0F;
-  UserData.reset();
 }
 
 OpenUIFormSuccessEventArgs* OpenUIFormSuccessEventArgs::Create(UIForm& uiForm, float duration,
                                                                const std::any& userData) {
-  auto* e = ReferencePool::Acquire<OpenUIFormSuccessEventArgs>();
+  auto* e = AcquireEventArgs<OpenUIFormSuccessEventArgs>(
+      OpenUIFormSuccessArgs{uiForm.SerialId(), uiForm.UIFormAssetName(), duration, userData});
   e->m_UIForm = engine::WeakFrom(&uiForm);
-  e->SerialId = uiForm.SerialId();
-  e->UIFormAssetName = uiForm.UIFormAssetName();
-  e->Duration = duration;
-  e->UserData = userData;
   return e;
 }
 
@@ -37,65 +32,35 @@ UIForm* OpenUIFormSuccessEventArgs::GetUIForm() const {
   return form && form->IsAlive() ? form.get() : nullptr;
 }
 
-void OpenUIFormFailureEventArgs::Clear() {
-  Request.Reset();
-  ErrorMessage.clear();
-}
+void OpenUIFormFailureEventArgs::Clear() { static_cast<OpenUIFormFailureArgs&>(*this) = {}; }
 
 OpenUIFormFailureEventArgs* OpenUIFormFailureEventArgs::Create(const UIFormRequest& request,
                                                                const std::string& errorMessage) {
-  auto* e = ReferencePool::Acquire<OpenUIFormFailureEventArgs>();
-  e->Request = request;
-  e->ErrorMessage = errorMessage;
-  return e;
+  return AcquireEventArgs<OpenUIFormFailureEventArgs>(OpenUIFormFailureArgs{request, errorMessage});
 }
 
-void OpenUIFormUpdateEventArgs::Clear() {
-  Request.Reset();
-  Progress = 0.0F;
-}
+void OpenUIFormUpdateEventArgs::Clear() { static_cast<OpenUIFormUpdateArgs&>(*this) = {}; }
 
 OpenUIFormUpdateEventArgs* OpenUIFormUpdateEventArgs::Create(const UIFormRequest& request, float progress) {
-  auto* e = ReferencePool::Acquire<OpenUIFormUpdateEventArgs>();
-  e->Request = request;
-  e->Progress = progress;
-  return e;
+  return AcquireEventArgs<OpenUIFormUpdateEventArgs>(OpenUIFormUpdateArgs{request, progress});
 }
 
-void OpenUIFormDependencyAssetEventArgs::Clear() {
-  Request.Reset();
-  DependencyAssetName.clear();
-  LoadedCount = 0;
-  TotalCount = 0;
-}
+void OpenUIFormDependencyAssetEventArgs::Clear() { static_cast<OpenUIFormDependencyAssetArgs&>(*this) = {}; }
 
 OpenUIFormDependencyAssetEventArgs* OpenUIFormDependencyAssetEventArgs::Create(const UIFormRequest& request,
                                                                                const std::string& dependencyAssetName,
                                                                                int loadedCount, int totalCount) {
-  auto* e = ReferencePool::Acquire<OpenUIFormDependencyAssetEventArgs>();
-  e->Request = request;
-  e->DependencyAssetName = dependencyAssetName;
-  e->LoadedCount = loadedCount;
-  e->TotalCount = totalCount;
-  return e;
+  return AcquireEventArgs<OpenUIFormDependencyAssetEventArgs>(OpenUIFormDependencyAssetArgs{
+      request, dependencyAssetName, loadedCount, totalCount});
 }
 
-void CloseUIFormCompleteEventArgs::Clear() {
-  SerialId = 0;
-  UIFormAssetName.clear();
-  UIGroupName.clear();
-  UserData.reset();
-}
+void CloseUIFormCompleteEventArgs::Clear() { static_cast<CloseUIFormCompleteArgs&>(*this) = {}; }
 
 CloseUIFormCompleteEventArgs* CloseUIFormCompleteEventArgs::Create(int serialId, const std::string& uiFormAssetName,
                                                                    const std::string& uiGroupName,
                                                                    const std::any& userData) {
-  auto* e = ReferencePool::Acquire<CloseUIFormCompleteEventArgs>();
-  e->SerialId = serialId;
-  e->UIFormAssetName = uiFormAssetName;
-  e->UIGroupName = uiGroupName;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<CloseUIFormCompleteEventArgs>(CloseUIFormCompleteArgs{
+      serialId, uiFormAssetName, uiGroupName, userData});
 }
 
 }  // namespace framework

@@ -23,7 +23,15 @@ struct UIFormRequest {
   void Reset();
 };
 
-class OpenUIFormSuccessEventArgs final : public GameEventArgs {
+// The values of OpenUIFormSuccessEventArgs.
+struct OpenUIFormSuccessArgs {
+  int SerialId = 0;
+  std::string UIFormAssetName;
+  float Duration = 0.0F;  // seconds from the open request
+  std::any UserData;
+};
+
+class OpenUIFormSuccessEventArgs final : public GameEventArgs, public OpenUIFormSuccessArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::OpenUIFormSuccessEventArgs");
   int Id() const override { return EventId; }
@@ -32,38 +40,48 @@ class OpenUIFormSuccessEventArgs final : public GameEventArgs {
 
   // The form, or null once it is destroyed.
   UIForm* GetUIForm() const;
-  int SerialId = 0;
-  std::string UIFormAssetName;
-  float Duration = 0.0F;  // seconds from the open request
-  std::any UserData;
 
  private:
   std::weak_ptr<UIForm> m_UIForm;
 };
 
-class OpenUIFormFailureEventArgs final : public GameEventArgs {
+// The values of OpenUIFormFailureEventArgs.
+struct OpenUIFormFailureArgs {
+  UIFormRequest Request;
+  std::string ErrorMessage;
+};
+
+class OpenUIFormFailureEventArgs final : public GameEventArgs, public OpenUIFormFailureArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::OpenUIFormFailureEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static OpenUIFormFailureEventArgs* Create(const UIFormRequest& request, const std::string& errorMessage);
-
-  UIFormRequest Request;
-  std::string ErrorMessage;
 };
 
-class OpenUIFormUpdateEventArgs final : public GameEventArgs {
+// The values of OpenUIFormUpdateEventArgs.
+struct OpenUIFormUpdateArgs {
+  UIFormRequest Request;
+  float Progress = 0.0F;  // 0 to 1
+};
+
+class OpenUIFormUpdateEventArgs final : public GameEventArgs, public OpenUIFormUpdateArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::OpenUIFormUpdateEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static OpenUIFormUpdateEventArgs* Create(const UIFormRequest& request, float progress);
-
-  UIFormRequest Request;
-  float Progress = 0.0F;  // 0 to 1
 };
 
-class OpenUIFormDependencyAssetEventArgs final : public GameEventArgs {
+// The values of OpenUIFormDependencyAssetEventArgs.
+struct OpenUIFormDependencyAssetArgs {
+  UIFormRequest Request;
+  std::string DependencyAssetName;
+  int LoadedCount = 0;
+  int TotalCount = 0;
+};
+
+class OpenUIFormDependencyAssetEventArgs final : public GameEventArgs, public OpenUIFormDependencyAssetArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::OpenUIFormDependencyAssetEventArgs");
   int Id() const override { return EventId; }
@@ -71,25 +89,23 @@ class OpenUIFormDependencyAssetEventArgs final : public GameEventArgs {
   static OpenUIFormDependencyAssetEventArgs* Create(const UIFormRequest& request,
                                                     const std::string& dependencyAssetName, int loadedCount,
                                                     int totalCount);
-
-  UIFormRequest Request;
-  std::string DependencyAssetName;
-  int LoadedCount = 0;
-  int TotalCount = 0;
 };
 
-class CloseUIFormCompleteEventArgs final : public GameEventArgs {
+// The values of CloseUIFormCompleteEventArgs.
+struct CloseUIFormCompleteArgs {
+  int SerialId = 0;
+  std::string UIFormAssetName;
+  std::string UIGroupName;
+  std::any UserData;
+};
+
+class CloseUIFormCompleteEventArgs final : public GameEventArgs, public CloseUIFormCompleteArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::CloseUIFormCompleteEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static CloseUIFormCompleteEventArgs* Create(int serialId, const std::string& uiFormAssetName,
                                               const std::string& uiGroupName, const std::any& userData);
-
-  int SerialId = 0;
-  std::string UIFormAssetName;
-  std::string UIGroupName;
-  std::any UserData;
 };
 
 }  // namespace framework

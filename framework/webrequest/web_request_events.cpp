@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/event/event_args_record.h"
 #include "framework/pool/reference_pool.h"
 
 namespace framework {
@@ -10,59 +11,29 @@ static_assert(WebRequestStartEventArgs::EventId != WebRequestSuccessEventArgs::E
               WebRequestStartEventArgs::EventId != WebRequestFailureEventArgs::EventId &&
               WebRequestSuccessEventArgs::EventId != WebRequestFailureEventArgs::EventId);
 
-void WebRequestStartEventArgs::Clear() {
-  SerialId = 0;
-  WebRequestUri.clear();
-  UserData.reset();
-}
+void WebRequestStartEventArgs::Clear() { static_cast<WebRequestStartArgs&>(*this) = {}; }
 
 WebRequestStartEventArgs* WebRequestStartEventArgs::Create(int serialId, const std::string& webRequestUri,
                                                            const std::any& userData) {
-  auto* e = ReferencePool::Acquire<WebRequestStartEventArgs>();
-  e->SerialId = serialId;
-  e->WebRequestUri = webRequestUri;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<WebRequestStartEventArgs>(WebRequestStartArgs{serialId, webRequestUri, userData});
 }
 
-void WebRequestSuccessEventArgs::Clear() {
-  SerialId = 0;
-  WebRequestUri.clear();
-  StatusCode = 0;
-  WebResponseBytes.clear();
-  UserData.reset();
-}
+void WebRequestSuccessEventArgs::Clear() { static_cast<WebRequestSuccessArgs&>(*this) = {}; }
 
 WebRequestSuccessEventArgs* WebRequestSuccessEventArgs::Create(int serialId, const std::string& webRequestUri,
                                                                long statusCode, std::string webResponseBytes,
                                                                const std::any& userData) {
-  auto* e = ReferencePool::Acquire<WebRequestSuccessEventArgs>();
-  e->SerialId = serialId;
-  e->WebRequestUri = webRequestUri;
-  e->StatusCode = statusCode;
-  e->WebResponseBytes = std::move(webResponseBytes);
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<WebRequestSuccessEventArgs>(WebRequestSuccessArgs{
+      serialId, webRequestUri, statusCode, std::move(webResponseBytes), userData});
 }
 
-void WebRequestFailureEventArgs::Clear() {
-  SerialId = 0;
-  WebRequestUri.clear();
-  StatusCode = 0;
-  ErrorMessage.clear();
-  UserData.reset();
-}
+void WebRequestFailureEventArgs::Clear() { static_cast<WebRequestFailureArgs&>(*this) = {}; }
 
 WebRequestFailureEventArgs* WebRequestFailureEventArgs::Create(int serialId, const std::string& webRequestUri,
                                                                long statusCode, const std::string& errorMessage,
                                                                const std::any& userData) {
-  auto* e = ReferencePool::Acquire<WebRequestFailureEventArgs>();
-  e->SerialId = serialId;
-  e->WebRequestUri = webRequestUri;
-  e->StatusCode = statusCode;
-  e->ErrorMessage = errorMessage;
-  e->UserData = userData;
-  return e;
+  return AcquireEventArgs<WebRequestFailureEventArgs>(WebRequestFailureArgs{
+      serialId, webRequestUri, statusCode, errorMessage, userData});
 }
 
 }  // namespace framework

@@ -10,26 +10,23 @@
 
 namespace framework {
 
-class WebRequestStartEventArgs final : public GameEventArgs {
- public:
-  static constexpr int EventId = EventIdOf("framework::WebRequestStartEventArgs");
-  int Id() const override { return EventId; }
-  void Clear() override;
-  static WebRequestStartEventArgs* Create(int serialId, const std::string& webRequestUri, const std::any& userData);
-
+// The values of WebRequestStartEventArgs.
+struct WebRequestStartArgs {
   int SerialId = 0;
   std::string WebRequestUri;
   std::any UserData;
 };
 
-class WebRequestSuccessEventArgs final : public GameEventArgs {
+class WebRequestStartEventArgs final : public GameEventArgs, public WebRequestStartArgs {
  public:
-  static constexpr int EventId = EventIdOf("framework::WebRequestSuccessEventArgs");
+  static constexpr int EventId = EventIdOf("framework::WebRequestStartEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
-  static WebRequestSuccessEventArgs* Create(int serialId, const std::string& webRequestUri, long statusCode,
-                                            std::string webResponseBytes, const std::any& userData);
+  static WebRequestStartEventArgs* Create(int serialId, const std::string& webRequestUri, const std::any& userData);
+};
 
+// The values of WebRequestSuccessEventArgs.
+struct WebRequestSuccessArgs {
   int SerialId = 0;
   std::string WebRequestUri;
   long StatusCode = 0;
@@ -37,19 +34,31 @@ class WebRequestSuccessEventArgs final : public GameEventArgs {
   std::any UserData;
 };
 
-class WebRequestFailureEventArgs final : public GameEventArgs {
+class WebRequestSuccessEventArgs final : public GameEventArgs, public WebRequestSuccessArgs {
+ public:
+  static constexpr int EventId = EventIdOf("framework::WebRequestSuccessEventArgs");
+  int Id() const override { return EventId; }
+  void Clear() override;
+  static WebRequestSuccessEventArgs* Create(int serialId, const std::string& webRequestUri, long statusCode,
+                                            std::string webResponseBytes, const std::any& userData);
+};
+
+// The values of WebRequestFailureEventArgs.
+struct WebRequestFailureArgs {
+  int SerialId = 0;
+  std::string WebRequestUri;
+  long StatusCode = 0;  // 0 when no response came (refused, timed out)
+  std::string ErrorMessage;
+  std::any UserData;
+};
+
+class WebRequestFailureEventArgs final : public GameEventArgs, public WebRequestFailureArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::WebRequestFailureEventArgs");
   int Id() const override { return EventId; }
   void Clear() override;
   static WebRequestFailureEventArgs* Create(int serialId, const std::string& webRequestUri, long statusCode,
                                             const std::string& errorMessage, const std::any& userData);
-
-  int SerialId = 0;
-  std::string WebRequestUri;
-  long StatusCode = 0;  // 0 when no response came (refused, timed out)
-  std::string ErrorMessage;
-  std::any UserData;
 };
 
 }  // namespace framework

@@ -1,8 +1,12 @@
-// The binding of the row classes is generated from their schemas: one
-// template walks a class's columns and families, and one list of classes
-// instantiates it, so adding a column to a schema is all a binding needs.
+// The binding of the row classes is read from their schemas at run time:
+// every column and family member is one accessor that switches on the
+// column's type, so no code is generated per column, and adding a column to
+// a schema is all a binding needs. Per row class only its type and the cast
+// to SchemaDataRow are compiled.
 #include "game/datatable/wrap_data_rows.h"
 
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "game/datatable/data_row_registry.h"
@@ -15,67 +19,159 @@
 namespace Brackenly {
 namespace {
 
-template <class T>
-struct Tag {
-  using Type = T;
+// What one accessor reads: its class, the row cast and its column or family.
+struct RowMember {
+  const lua::ClassInfo* Class = nullptr;
+  SchemaDataRow* (*ToRow)(void*) = nullptr;
+  const ColumnSchema* Column = nullptr;
+  const FamilySchema* Family = nullptr;
 };
 
-// Calls f(Tag<V>) with the C++ type V of a column type.
-template <class F>
-void WithValueType(ColumnType type, F&& f) {
+const RowMember& MemberOf(const lua::Overload& o) { return *static_cast<const RowMember*>(o.callable.get()); }
+
+// The row at argument 1 (self), or a Lua error naming the member.
+SchemaDataRow& SelfRow(lua_State* L, const lua::Overload& o) {
+  const RowMember& m = MemberOf(o);
+  return *m.ToRow(lua::CheckInstance(L, 1, *m.Class, lua::ArgInfo{o.name, 0}, nullptr));
+}
+
+std::string TypeName(ColumnType type) {
   switch (type) {
-    case ColumnType::Int: f(Tag<std::int32_t>{}); return;
-    case ColumnType::Byte: f(Tag<std::uint8_t>{}); return;
-    case ColumnType::Bool: f(Tag<bool>{}); return;
-    case ColumnType::Float: f(Tag<float>{}); return;
-    case ColumnType::String: f(Tag<std::string>{}); return;
-    case ColumnType::IntList: f(Tag<IntList>{}); return;
-    case ColumnType::IntListList: f(Tag<IntListList>{}); return;
+    case ColumnType::Int: return lua::Stack<std::int32_t>::Name();
+    case ColumnType::Byte: return lua::Stack<std::uint8_t>::Name();
+    case ColumnType::Bool: return lua::Stack<bool>::Name();
+    case ColumnType::Float: return lua::Stack<float>::Name();
+    case ColumnType::String: return lua::Stack<std::string>::Name();
+    case ColumnType::IntList: return lua::Stack<IntList>::Name();
+    case ColumnType::IntListList: break;
+  }
+  return lua::Stack<IntListList>::Name();
+}
+
+// Absent lists push nil; an absent inner list of a list of lists is a nil element.
+void PushColumnValue(lua_State* L, const ColumnValueRef& value) {
+  switch (static_cast<ColumnType>(value.index())) {
+    case ColumnType::Int: lua::Stack<std::int32_t>::Push(L, *std::get<const std::int32_t*>(value)); return;
+    case ColumnType::Byte: lua::Stack<std::uint8_t>::Push(L, *std::get<const std::uint8_t*>(value)); return;
+    case ColumnType::Bool: lua::Stack<bool>::Push(L, *std::get<const bool*>(value)); return;
+    case ColumnType::Float: lua::Stack<float>::Push(L, *std::get<const float*>(value)); return;
+    case ColumnType::String: lua::Stack<std::string>::Push(L, *std::get<const std::string*>(value)); return;
+    case ColumnType::IntList: lua::Stack<IntList>::Push(L, *std::get<const IntList*>(value)); return;
+    case ColumnType::IntListList: break;
+  }
+  lua::Stack<IntListList>::Push(L, *std::get<const IntListList*>(value));
+}
+
+// Reads the value at idx into the column's storage, or raises naming the argument.
+void CheckColumnValue(lua_State* L, int idx, const lua::ArgInfo& info, ColumnType type, void* field) {
+  switch (type) {
+    case ColumnType::Int: *static_cast<std::int32_t*>(field) = lua::Stack<std::int32_t>::Check(L, idx, info); return;
+    case ColumnType::Byte: *static_cast<std::uint8_t*>(field) = lua::Stack<std::uint8_t>::Check(L, idx, info); return;
+    case ColumnType::Bool: *static_cast<bool*>(field) = lua::Stack<bool>::Check(L, idx, info); return;
+    case ColumnType::Float: *static_cast<float*>(field) = lua::Stack<float>::Check(L, idx, info); return;
+    case ColumnType::String: *static_cast<std::string*>(field) = lua::Stack<std::string>::Check(L, idx, info); return;
+    case ColumnType::IntList: *static_cast<IntList*>(field) = lua::Stack<IntList>::Check(L, idx, info); return;
+    case ColumnType::IntListList: break;
+  }
+  *static_cast<IntListList*>(field) = lua::Stack<IntListList>::Check(L, idx, info);
+}
+
+int GetId(lua_State* L, const lua::Overload& o) {
+  lua_pushinteger(L, SelfRow(L, o).Id());
+  return 1;
+}
+
+int GetColumn(lua_State* L, const lua::Overload& o) {
+  PushColumnValue(L, MemberOf(o).Column->Get(SelfRow(L, o)));
+  return 1;
+}
+
+// A bad value raises before anything is stored: the row stays as it was.
+int SetColumn(lua_State* L, const lua::Overload& o) {
+  const ColumnSchema& column = *MemberOf(o).Column;
+  SchemaDataRow& row = SelfRow(L, o);
+  CheckColumnValue(L, 2, lua::ArgInfo{o.name, 1}, column.Type, column.Field(row));
+  return 0;
+}
+
+int GetFamilyCount(lua_State* L, const lua::Overload& o) {
+  lua_pushinteger(L, MemberOf(o).Family->Count(SelfRow(L, o)));
+  return 1;
+}
+
+// Get<Stem>_(id) and Get<Stem>_At(index): the family's own messages become Lua errors.
+template <bool kByIndex>
+int GetFamilyValue(lua_State* L, const lua::Overload& o) {
+  const FamilySchema& family = *MemberOf(o).Family;
+  const SchemaDataRow& row = SelfRow(L, o);
+  const std::int32_t key = lua::Stack<std::int32_t>::Check(L, 2, lua::ArgInfo{o.name, 1});
+  try {
+    PushColumnValue(L, kByIndex ? family.GetAt(row, key) : family.Get(row, key));
+    return 1;
+  } catch (const std::exception& e) {
+    lua::PushHostError(L, e);
+  }
+  return lua_error(L);
+}
+
+int MatchSelf(lua_State* L, const lua::Overload& o) {
+  if (lua_gettop(L) < o.minArgs || lua_gettop(L) > o.maxArgs) return -1;
+  const int self = lua::MatchInstance(L, 1, *MemberOf(o).Class);
+  if (self == lua::kNoMatch) return -1;
+  if (o.maxArgs < 2) return self;
+  const int key = lua::Stack<std::int32_t>::Match(L, 2);
+  return key == lua::kNoMatch ? -1 : self + key;
+}
+
+lua::Overload Accessor(const RowMember& member, int (*invoke)(lua_State*, const lua::Overload&), int args,
+                       std::string signature) {
+  lua::Overload o;
+  o.invoke = invoke;
+  o.match = &MatchSelf;
+  o.callable = std::make_shared<RowMember>(member);
+  o.method = true;
+  o.minArgs = args;
+  o.maxArgs = args;
+  o.signature = std::move(signature);
+  return o;
+}
+
+void BindRowClass(lua_State* L, const RowSchema& schema, lua::ClassInfo& cls, SchemaDataRow* (*toRow)(void*)) {
+  const RowMember base{&cls, toRow, nullptr, nullptr};
+  lua::AddProperty(L, cls, "Id", Accessor(base, &GetId, 1, "() -> " + lua::Stack<std::int32_t>::Name()), nullptr,
+                   false);
+  for (const ColumnSchema& column : schema.Columns) {
+    RowMember m = base;
+    m.Column = &column;  // schemas are static: the pointer outlives every environment
+    const std::string type = TypeName(column.Type);
+    const lua::Overload set = Accessor(m, &SetColumn, 2, "(" + type + ")");
+    lua::AddProperty(L, cls, std::string(column.Name), Accessor(m, &GetColumn, 1, "() -> " + type), &set, false);
+  }
+  for (const FamilySchema& family : schema.Families) {
+    RowMember m = base;
+    m.Family = &family;
+    const std::string stem(family.Stem);
+    const std::string type = TypeName(family.ValueType);
+    const std::string keyed = "(" + lua::Stack<std::int32_t>::Name() + ") -> " + type;
+    lua::AddProperty(L, cls, stem + "_Count",
+                     Accessor(m, &GetFamilyCount, 1, "() -> " + lua::Stack<std::int32_t>::Name()), nullptr, false);
+    lua::AddMethod(L, cls, "Get" + stem + "_", Accessor(m, &GetFamilyValue<false>, 2, keyed));
+    lua::AddMethod(L, cls, "Get" + stem + "_At", Accessor(m, &GetFamilyValue<true>, 2, keyed));
   }
 }
 
-// A read/write property per column. Absent lists read as nil; an absent
-// inner list of a list of lists is a nil element.
+// The only code per row class: its identity and the cast of its instances.
 template <class Row>
-void BindColumn(lua::ClassBuilder<Row>& builder, const ColumnSchema& column) {
-  const ColumnSchema* c = &column;  // schemas are static: the pointer outlives every environment
-  WithValueType(column.Type, [&](auto tag) {
-    using V = typename decltype(tag)::Type;
-    builder.Property(
-        std::string(column.Name), [c](const Row& row) -> const V& { return c->Ref<V>(row); },
-        [c](Row& row, V value) { c->Ref<V>(row) = std::move(value); });
-  });
-}
-
-// <Stem>_Count, Get<Stem>_(id) and Get<Stem>_At(index); bad ids and indices
-// raise the family's own messages.
-template <class Row>
-void BindFamily(lua::ClassBuilder<Row>& builder, const FamilySchema& family) {
-  const FamilySchema* f = &family;
-  const std::string stem(family.Stem);
-  builder.Property(stem + "_Count", [f](const Row& row) { return f->Count(row); });
-  WithValueType(family.ValueType, [&](auto tag) {
-    using V = typename decltype(tag)::Type;
-    builder.Method("Get" + stem + "_",
-                   [f](const Row& row, std::int32_t id) -> const V& { return *std::get<const V*>(f->Get(row, id)); });
-    builder.Method("Get" + stem + "_At", [f](const Row& row, std::int32_t index) -> const V& {
-      return *std::get<const V*>(f->GetAt(row, index));
-    });
-  });
-}
-
-template <class Row>
-void BindRowClass(lua_State* L) {
+void RegisterRowClass(lua_State* L) {
   const RowSchema& schema = Row::StaticSchema();
-  lua::ClassBuilder<Row> builder(L, schema.RowType.Name);
-  builder.Property("Id", [](const Row& row) { return row.Id(); });
-  for (const ColumnSchema& column : schema.Columns) BindColumn(builder, column);
-  for (const FamilySchema& family : schema.Families) BindFamily(builder, family);
+  lua::ClassInfo& cls = lua::BeginClass(L, lua::TypeIdOf<Row>(), typeid(Row), schema.RowType.Name, false);
+  lua::ClassName<Row>::value = cls.name;
+  BindRowClass(L, schema, cls, [](void* p) -> SchemaDataRow* { return static_cast<Row*>(p); });
 }
 
 template <class... Rows>
 struct RowClassList {
-  static void Bind(lua_State* L) { (BindRowClass<Rows>(L), ...); }
+  static void Bind(lua_State* L) { (RegisterRowClass<Rows>(L), ...); }
   static const std::type_info* TypeOf(const RowSchema& schema) {
     const std::type_info* found = nullptr;
     (void)((&Rows::StaticSchema() == &schema ? (found = &typeid(Rows), true) : false) || ...);
@@ -96,7 +192,7 @@ using AllRowClasses = RowClassList<
 
 }  // namespace
 
-void RegisterDataRowLuaClasses(lua_State* L) {
+void RegisterDataRowsLua(lua_State* L) {
   // The list above and the registry must name the same classes.
   for (const RowSchema* schema : DataRowRegistry::All())
     if (!AllRowClasses::TypeOf(*schema))

@@ -76,11 +76,11 @@ void LuaDataTableHelper::Initialize() {
                        DataTables() ? "event component" : "data-table component");
     return;
   }
-  m_SuccessToken = events->Subscribe(framework::LoadDataTableSuccessEventArgs::EventId,
+  m_SuccessSubscription = framework::EventSubscription(*events, framework::LoadDataTableSuccessEventArgs::EventId,
                                      [this](const void* sender, const framework::GameEventArgs& e) {
                                        OnLoadDataTableSuccess(sender, e);
                                      });
-  m_FailureToken = events->Subscribe(framework::LoadDataTableFailureEventArgs::EventId,
+  m_FailureSubscription = framework::EventSubscription(*events, framework::LoadDataTableFailureEventArgs::EventId,
                                      [this](const void* sender, const framework::GameEventArgs& e) {
                                        OnLoadDataTableFailure(sender, e);
                                      });
@@ -106,12 +106,8 @@ void LuaDataTableHelper::OnDestroy() {
 }
 
 void LuaDataTableHelper::Unsubscribe() {
-  if (framework::EventComponent* events = Events()) {
-    if (m_SuccessToken) events->Unsubscribe(framework::LoadDataTableSuccessEventArgs::EventId, m_SuccessToken);
-    if (m_FailureToken) events->Unsubscribe(framework::LoadDataTableFailureEventArgs::EventId, m_FailureToken);
-  }
-  m_SuccessToken = 0;
-  m_FailureToken = 0;
+  m_SuccessSubscription.Reset();
+  m_FailureSubscription.Reset();
 }
 
 void LuaDataTableHelper::LoadAllGameDataTable() {

@@ -172,8 +172,8 @@ class LuaDataTableHelper final : public engine::Component {
   std::vector<const RowSchema*> m_LoadedStoryDataTableScript;
   std::weak_ptr<framework::DataTableComponent> m_DataTableComponent;
   std::weak_ptr<framework::EventComponent> m_EventComponent;
-  framework::EventToken m_SuccessToken = 0;
-  framework::EventToken m_FailureToken = 0;
+  framework::EventSubscription m_SuccessSubscription;
+  framework::EventSubscription m_FailureSubscription;
   lua::LuaFunction m_LoadDataTableSuccessCallback;
   lua::LuaFunction m_LoadDataTableFailureCallback;
   // Requests for tables that existed but were still being read: they are

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/datatable/data_row_class_ref.h"
 #include "game/datatable/wrap_data_rows.h"
 #include "game/datatablehelper/lua_data_table_helper.h"
 #include "lua/binding/binding.h"
@@ -30,7 +31,7 @@ void BindLoadedTableEnum(lua_State* L, const char* qualified, const std::vector<
 }  // namespace
 
 void RegisterLuaDataTableHelperLua(lua_State* L) {
-  if (!lua::Bindings::Of(L).FindDynamic(typeid(DRSound))) RegisterDataRowLuaClasses(L);
+  if (!lua::Bindings::Of(L).FindDynamic(typeid(DRSound))) RegisterDataRowsLua(L);
 
   BindLoadedTableEnum<LoadedDataTableType>(L, "Brackenly.LoadedDataTableType", LuaDataTableHelper::GlobalRowClasses());
   BindLoadedTableEnum<LoadedStoryDataTableType>(L, "Brackenly.LoadedStoryDataTableType",

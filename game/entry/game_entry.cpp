@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
-#include "engine/template/template_asset.h"
 #include "framework/components/base_component.h"
 #include "framework/components/event_component.h"
 #include "framework/components/localization_component.h"
@@ -18,7 +17,6 @@
 #include "game/entry/current_language.h"
 #include "game/entity/model_component.h"
 #include "game/sdk/sdk_bridge.h"
-#include "game/luahost/lua_component.h"
 
 namespace Brackenly {
 
@@ -71,34 +69,9 @@ ModelComponent* GameEntry::ModelMgr() { return s_ModelMgr.Get(); }
 CameraComponent* GameEntry::CameraMgr() { return s_CameraMgr.Get(); }
 InputComponent* GameEntry::InputMgr() { return s_InputMgr.Get(); }
 
-LuaComponent* GameEntry::LuaMgr() { return s_LuaMgr.Get(); }
-
-// Builds the loaded host template under "Customs"; the template's own root
-// name does not matter.
-void GameEntry::BuildLuaHost(const std::string& assetName, const std::shared_ptr<engine::Asset>& asset) {
-  // The instance copies what it needs from the template; `asset` keeps it
-  // alive until this returns, so the manager's reference is given back now.
-  if (auto* resources = Resource()) resources->UnloadAsset(asset);
-
-  auto hostTemplate = std::dynamic_pointer_cast<engine::TemplateAsset>(asset);
-  if (!hostTemplate) {
-    FailLuaHost(fmt::format("The Lua host template '{}' is not a template asset.", assetName));
-    return;
-  }
-  engine::SceneObject* customs = CustomsObject();
-  if (!customs) {
-    FailLuaHost(fmt::format("Failed to build the Lua host from '{}': there is no 'Customs' object.", assetName));
-    return;
-  }
-  engine::SceneObject* instance = engine::Instantiate(*hostTemplate, *customs->GetTransform());
-  instance->SetName("LuaComponent");
-  auto* host = instance->GetComponent<LuaComponent>();
-  if (!host) {
-    FailLuaHost(fmt::format("The Lua host template '{}' has no LuaComponent on its root object.", assetName));
-    return;
-  }
-  s_LuaMgr.Set(std::static_pointer_cast<LuaComponent>(host->shared_from_this()));
-  engine::LogInfo("Lua host built from '{}'.", assetName);
+LuaComponent* GameEntry::LuaMgr() {
+  auto locked = s_LuaMgrLife.lock();
+  return locked && locked->IsAlive() ? s_LuaMgr : nullptr;
 }
 
 void GameEntry::FailLuaHost(std::string message) {
@@ -106,22 +79,21 @@ void GameEntry::FailLuaHost(std::string message) {
   s_LuaHostError = std::move(message);
 }
 
+void GameEntry::SetLuaMgr(LuaComponent* host, std::weak_ptr<engine::Object> life) {
+  s_LuaMgr = host;
+  s_LuaMgrLife = host ? std::move(life) : std::weak_ptr<engine::Object>();
+}
+
+void GameEntry::SetLuaHostLoader(void (*loader)()) { s_LuaHostLoader = loader; }
+
 void GameEntry::InitCustomsLuaComponents() {
   if (LuaMgr()) return;
   s_LuaHostError.clear();
-  framework::ResourceComponent* resources = Resource();
-  if (!resources) {
+  if (!s_LuaHostLoader) {
     throw framework::FrameworkException(
-        "GameEntry.InitCustomsLuaComponents can not load the Lua host: no resource manager is registered.");
+        "GameEntry.InitCustomsLuaComponents can not load the Lua host: no Lua host is registered.");
   }
-  framework::LoadAssetCallbacks callbacks;
-  callbacks.LoadAssetSuccess = [](const std::string& assetName, const std::shared_ptr<engine::Asset>& asset, float,
-                                  const framework::UserData&) { BuildLuaHost(assetName, asset); };
-  callbacks.LoadAssetFailure = [](const std::string& assetName, framework::LoadResourceStatus,
-                                  const std::string& errorMessage, const framework::UserData&) {
-    FailLuaHost(fmt::format("Failed to load the Lua host template '{}': {}", assetName, errorMessage));
-  };
-  resources->LoadAsset(AssetUtility::GetCustomsTemplates("LuaComponent"), std::move(callbacks));
+  s_LuaHostLoader();
 }
 
 engine::SceneObject* GameEntry::CustomsObject() {
@@ -154,7 +126,7 @@ void GameEntry::ResetForTests() {
   s_ModelMgr.Reset();
   s_CameraMgr.Reset();
   s_InputMgr.Reset();
-  s_LuaMgr.Reset();
+  SetLuaMgr(nullptr, {});
   s_LuaHostError.clear();
   m_CustomsObject.reset();
 }

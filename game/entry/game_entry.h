@@ -88,20 +88,29 @@ class GameEntry final : public engine::Component {
   static ModelComponent* ModelMgr();
   static CameraComponent* CameraMgr();
   static InputComponent* InputMgr();
-  // The Lua host, set by InitCustomsLuaComponents once its template has loaded.
+  // The Lua host, set by the host itself once its template has loaded.
   static LuaComponent* LuaMgr();
+  // Fills (or, with a null host, clears) LuaMgr. The entry does not know the
+  // host's type: `life` is the same object, whose liveness LuaMgr reads.
+  static void SetLuaMgr(LuaComponent* host, std::weak_ptr<engine::Object> life);
+  // The host's loader: logs why the Lua host could not be built and keeps it
+  // for LuaHostError (the start-up reports it).
+  static void FailLuaHost(std::string message);
+  // The Lua host registers the function that InitCustomsLuaComponents runs.
+  static void SetLuaHostLoader(void (*loader)());
 
   // Fills the framework-manager properties from the component registry.
   static void InitBuiltinComponents();
   // Fills the game-component properties from the component registry.
   static void InitCustomsComponents();
-  // Creates the Lua host unless a live one exists: loads its template
+  // Creates the Lua host unless a live one exists, through the loader the
+  // Lua host registered with SetLuaHostLoader: loads its template
   // asynchronously and, once loaded, builds it under "Customs" as
   // "LuaComponent" and fills LuaMgr. A failed load is logged and leaves
   // LuaMgr empty. A load already under way is not waited for, so two calls
   // before the first load completes build two hosts; LuaMgr names the
   // later one. Throws framework::FrameworkException without a resource
-  // manager.
+  // manager or without a registered Lua host.
   static void InitCustomsLuaComponents();
   // Why the last InitCustomsLuaComponents can not give a host (its template
   // failed to load or to build), or empty.
@@ -118,10 +127,7 @@ class GameEntry final : public engine::Component {
   void Start() override;
 
  private:
-  static void BuildLuaHost(const std::string& assetName, const std::shared_ptr<engine::Asset>& asset);
-  static void FailLuaHost(std::string message);
   static inline std::string s_LuaHostError;
-
   static inline RegistrySlot<framework::BaseComponent> s_Base;
   static inline RegistrySlot<framework::ConfigComponent> s_Config;
   static inline RegistrySlot<framework::DataNodeComponent> s_DataNode;
@@ -146,7 +152,9 @@ class GameEntry final : public engine::Component {
   static inline RegistrySlot<ModelComponent> s_ModelMgr;
   static inline RegistrySlot<CameraComponent> s_CameraMgr;
   static inline RegistrySlot<InputComponent> s_InputMgr;
-  static inline RegistrySlot<LuaComponent> s_LuaMgr;
+  static inline LuaComponent* s_LuaMgr = nullptr;
+  static inline std::weak_ptr<engine::Object> s_LuaMgrLife;
+  static inline void (*s_LuaHostLoader)() = nullptr;
   static inline std::weak_ptr<engine::SceneObject> m_CustomsObject;
 };
 

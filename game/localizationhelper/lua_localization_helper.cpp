@@ -48,11 +48,11 @@ void LuaLocalizationHelper::Initialize() {
   if (!events) {
     engine::LogWarning("LuaLocalizationHelper: there is no event component; dictionary loads are not reported.");
   } else {
-    m_SuccessToken = events->Subscribe(framework::LoadDictionarySuccessEventArgs::EventId,
+    m_SuccessSubscription = framework::EventSubscription(*events, framework::LoadDictionarySuccessEventArgs::EventId,
                                        [this](const void*, const framework::GameEventArgs& e) {
                                          OnLoadDictionarySuccess(e);
                                        });
-    m_FailureToken = events->Subscribe(framework::LoadDictionaryFailureEventArgs::EventId,
+    m_FailureSubscription = framework::EventSubscription(*events, framework::LoadDictionaryFailureEventArgs::EventId,
                                        [this](const void*, const framework::GameEventArgs& e) {
                                          OnLoadDictionaryFailure(e);
                                        });
@@ -84,12 +84,8 @@ void LuaLocalizationHelper::OnDestroy() {
 }
 
 void LuaLocalizationHelper::Unsubscribe() {
-  if (framework::EventComponent* events = Events()) {
-    if (m_SuccessToken) events->Unsubscribe(framework::LoadDictionarySuccessEventArgs::EventId, m_SuccessToken);
-    if (m_FailureToken) events->Unsubscribe(framework::LoadDictionaryFailureEventArgs::EventId, m_FailureToken);
-  }
-  m_SuccessToken = 0;
-  m_FailureToken = 0;
+  m_SuccessSubscription.Reset();
+  m_FailureSubscription.Reset();
 }
 
 void LuaLocalizationHelper::LoadDictionary(const std::string& dictionaryName) {

@@ -84,8 +84,8 @@ class LuaLocalizationHelper final : public engine::Component {
   lua::LuaFunction m_LuaOnLoadDictionaryFailure;
 
   std::weak_ptr<framework::EventComponent> m_EventComponent;
-  framework::EventToken m_SuccessToken = 0;
-  framework::EventToken m_FailureToken = 0;
+  framework::EventSubscription m_SuccessSubscription;
+  framework::EventSubscription m_FailureSubscription;
   // Dictionary assets this helper asked for and has not heard back about.
   std::set<std::string> m_Reading;
   // Counts language switches: a font that arrives after a later switch

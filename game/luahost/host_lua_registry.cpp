@@ -11,22 +11,31 @@
 #include "game/entity/wrap_model_component.h"
 #include "game/environment/wrap_invest_scene_controller.h"
 #include "game/input/wrap_input_component.h"
-#include "game/localization/localization_extension_lua.h"
+#include "game/localization/wrap_localization_extension.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_builtin_data_component.h"
+#include "game/luahost/wrap_engine_math.h"
+#include "game/luahost/wrap_engine_scene.h"
+#include "game/luahost/wrap_framework_components.h"
+#include "game/luahost/wrap_game_entry.h"
+#include "game/luahost/wrap_lua_component.h"
+#include "game/luahost/wrap_lua_looper_helper.h"
 #include "game/network/wrap_lua_network_helper.h"
 #include "game/playerprefs/wrap_lua_player_prefs_helper.h"
 #include "game/scenehelper/wrap_lua_scene_helper.h"
-#include "game/sdk/sdk_bridge_lua.h"
-#include "game/sound/sound_extension_lua.h"
+#include "game/sdk/wrap_sdk_bridge.h"
+#include "game/sound/wrap_sound_extension.h"
 #include "game/ui/binding/wrap_view_binding.h"
 #include "game/ui/loaders/wrap_lua_ui_loader_helpers.h"
-#include "game/ui/lua/ui_lua_bindings.h"
 #include "game/ui/lua/wrap_dialog_params.h"
+#include "game/ui/lua/wrap_engine_ui.h"
+#include "game/ui/lua/wrap_lua_ugui_form.h"
+#include "game/ui/lua/wrap_lua_ugui_helper.h"
 #include "game/ui/lua/wrap_lua_ugui_list_item.h"
 #include "game/ui/lua/wrap_lua_ugui_loop_scroll_view_helper.h"
 #include "game/ui/lua/wrap_lua_ugui_tween_helper.h"
-#include "game/utility/utility_lua.h"
+#include "game/ui/lua/wrap_ui_extension.h"
+#include "game/utility/wrap_utility.h"
 #include "game/webrequest/wrap_lua_web_request_helper.h"
 #include "lua/binding/binding.h"
 
@@ -35,14 +44,14 @@ namespace Brackenly {
 void RegisterHostLuaClasses(lua_State* L) {
   // A class is registered after every class its members return or take, so
   // the generated signatures name them; bases come before derived classes.
-  BindEngineMath(L);
-  BindEngineScene(L);
-  BindFrameworkComponents(L);
-  UI::BindEngineUi(L);  // before the utilities: their label overloads need Engine.RichTextLabel
+  RegisterEngineMathLua(L);
+  RegisterEngineSceneLua(L);
+  RegisterFrameworkComponentsLua(L);
+  UI::RegisterEngineUiLua(L);  // before the utilities: their label overloads need Engine.RichTextLabel
   RegisterLocalizationExtensionLua(L);
   RegisterSoundExtensionLua(L);
-  BindBuiltinData(L);
-  BindLuaLooperHelper(L);
+  RegisterBuiltinDataComponentLua(L);
+  RegisterLuaLooperHelperLua(L);
   RegisterLuaSceneHelperLua(L);
   RegisterLuaDataTableHelperLua(L);
   RegisterLuaPlayerPrefsHelperLua(L);
@@ -57,21 +66,21 @@ void RegisterHostLuaClasses(lua_State* L) {
   Entity::RegisterInvestBuildingEntityLua(L);
   RegisterModelComponentLua(L);
   RegisterLuaEntityHelperLua(L);
-  BindLuaComponent(L);
+  RegisterLuaComponentLua(L);
   RegisterSDKBridgeLua(L);
   RegisterUtilityLua(L);
-  UI::BindLuaUGuiHelper(L);
+  UI::RegisterLuaUGuiHelperLua(L);
   UI::RegisterLuaUGuiTweenHelperLua(L);
   UI::RegisterLuaUGuiListItemLua(L);
   UI::RegisterLuaUGuiLoopScrollViewHelperLua(L);
   UI::Binding::RegisterViewBindingLua(L);
-  UI::BindLuaUGuiForm(L);
+  UI::RegisterLuaUGuiFormLua(L);
   UI::RegisterDialogParamsLua(L);
-  UI::BindUIExtension(L);
+  UI::RegisterUIExtensionLua(L);
   RegisterCameraComponentLua(L);
   RegisterInputComponentLua(L);
   Environment::RegisterInvestSceneControllerLua(L);
-  BindGameEntry(L);
+  RegisterGameEntryLua(L);
 }
 
 namespace {

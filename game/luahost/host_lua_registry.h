@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include <lua.hpp>
+struct lua_State;
 
 namespace Brackenly {
 

@@ -105,7 +105,7 @@ class LuaComponent final : public framework::FrameworkComponent {
  private:
   // Every helper slot in registry order (shutdown runs in this order). A
   // helper joins the registry with its slot field below, its property above,
-  // its entry here and its property line in lua_component_lua.cpp.
+  // its entry here and its property line in wrap_lua_component.cpp.
   auto CachedHelpers() {
     return std::tie(mLuaLooperHelper, mLuaSceneHelper, mLuaDataTableHelper, mLuaPlayerPrefsHelper,
                     mLuaLocalizationHelper, mLuaNetworkHelper,

@@ -2,6 +2,7 @@
 
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_component.h"
+#include "game/luahost/lua_host_loader.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "game/network/lua_network_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
@@ -26,6 +27,8 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(UI::LuaUITextureHelper::TypeInfo());
   types.Register(UI::LuaUIMaterialHelper::TypeInfo());
   types.Register(UI::Binding::ViewBinding::TypeInfo());
+  // Where the host's component types are known, GameEntry can build the host.
+  RegisterLuaHostLoader();
 }
 
 }  // namespace Brackenly

@@ -5,7 +5,8 @@
 
 namespace Brackenly {
 
-// LuaComponent and every helper component of its template.
+// LuaComponent and every helper component of its template; also registers
+// the host's loader with GameEntry (InitCustomsLuaComponents).
 void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types);
 
 }  // namespace Brackenly

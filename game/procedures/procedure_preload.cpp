@@ -15,7 +15,7 @@
 #include "game/entry/constant.h"
 #include "game/entry/game_entry.h"
 #include "game/localizationhelper/language_font_table.h"
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 #include "game/localizationhelper/ui_fonts.h"
 
 namespace Brackenly {

@@ -5,7 +5,7 @@
 #include "framework/components/procedure_component.h"
 #include "game/procedures/procedure_check_version.h"
 #include "game/procedures/procedure_launch.h"
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 #include "game/procedures/procedure_preload.h"
 #include "game/procedures/procedure_splash.h"
 #include "game/procedures/procedure_update_resource.h"

@@ -17,17 +17,16 @@ int RunAccessor(lua_State* L, const OverloadSet* set) {
   return o.invoke(L, o);
 }
 
-// Instance __index (upvalues: methods, getters).
+// Instance __index of classes with properties (upvalue: the index table,
+// name -> method closure or lightuserdata getter OverloadSet*).
 int InstanceIndex(lua_State* L) {
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, -1));
     lua_settop(L, 1);
     return RunAccessor(L, set);
   }
-  return 0;
+  return 1;  // a method, or nil
 }
 
 // Instance __newindex (upvalues: setters, getters, ClassInfo*).
@@ -35,8 +34,8 @@ int InstanceNewIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, -1));
-    lua_settop(L, 3);
-    lua_remove(L, 2);
+    lua_copy(L, 3, 2);  // (self, value)
+    lua_settop(L, 2);
     RunAccessor(L, set);
     return 0;
   }
@@ -168,9 +167,63 @@ void CopyTable(lua_State* L, int fromRef, int toRef) {
   lua_pop(L, 2);
 }
 
+// Sets metatable field `field` to the value on top (pops it), in both
+// metatables of the class.
+void SetMetaField(lua_State* L, const ClassInfo& cls, const char* field) {
+  if (cls.valueMetatable != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.valueMetatable);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, field);
+    lua_pop(L, 1);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
+  lua_insert(L, -2);
+  lua_setfield(L, -2, field);
+  lua_pop(L, 1);
+}
+
+// Method calls are the common case: while a class has no instance
+// properties its methods table is the instances' __index, so a call finds its
+// closure by the VM's own table lookup. The first property switches __index to
+// a function reading one table of methods and getters.
+void UseIndexFunction(lua_State* L, ClassInfo& cls) {
+  if (cls.hasProperties) return;
+  cls.hasProperties = true;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.index);
+  lua_pushcclosure(L, &InstanceIndex, 1);
+  SetMetaField(L, cls, "__index");
+}
+
+// The closure of a member: straight to its overload while it has one,
+// through the overload choice once it has more.
 void PushDispatch(lua_State* L, OverloadSet& set) {
+  if (set.overloads.size() == 1 && set.overloads.front().thunk) {
+    lua_pushlightuserdata(L, &set.overloads.front());
+    lua_pushcclosure(L, set.overloads.front().thunk, 1);
+    return;
+  }
   lua_pushlightuserdata(L, &set);
   lua_pushcclosure(L, &DispatchThunk, 1);
+}
+
+// Copies the base's index entries; a name this class already has as a
+// method keeps it (methods come before properties).
+void CopyIndex(lua_State* L, int fromRef, int toRef) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, toRef);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, fromRef);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pushvalue(L, -2);
+    if (lua_rawget(L, -5) == LUA_TFUNCTION) {
+      lua_pop(L, 2);
+      continue;
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -5);
+  }
+  lua_pop(L, 2);
 }
 
 std::string ArgTypes(lua_State* L, int first) {
@@ -279,11 +332,12 @@ void PlaceGlobal(lua_State* L, std::string_view qualified) {
 }
 
 ClassInfo& BeginClass(lua_State* L, int typeId, const std::type_info& type, std::string_view qualified,
-                      bool destroyable) {
+                      bool destroyable, bool trivialValues) {
   BRK_LUA_STACK_CHECK(L, 0);
   ClassInfo& cls = Bindings::Of(L).AddClass(typeId, type, std::string(qualified));
   cls.destroyable = destroyable;
   cls.methods = NewRef(L);
+  cls.index = NewRef(L);
   cls.getters = NewRef(L);
   cls.setters = NewRef(L);
   cls.staticGetters = NewRef(L);
@@ -292,15 +346,33 @@ ClassInfo& BeginClass(lua_State* L, int typeId, const std::type_info& type, std:
   lua_newtable(L);
   lua_pushstring(L, cls.name.c_str());
   lua_setfield(L, -2, "__name");
-  SetClosure(L, "__index", &InstanceIndex, {cls.methods, cls.getters}, nullptr);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods);
+  lua_setfield(L, -2, "__index");
   SetClosure(L, "__newindex", &InstanceNewIndex, {cls.setters, cls.getters}, &cls);
-  lua_pushcfunction(L, &BoxGc);
-  lua_setfield(L, -2, "__gc");
   lua_pushcfunction(L, &BoxEq);
   lua_setfield(L, -2, "__eq");
   lua_pushcfunction(L, &BoxToString);
   lua_setfield(L, -2, "__tostring");
-  cls.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+  if (!trivialValues) {
+    lua_pushcfunction(L, &BoxGc);
+    lua_setfield(L, -2, "__gc");
+    cls.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+  } else {
+    // Shared instances still need the finalizer; values do not.
+    lua_pushvalue(L, -1);
+    cls.valueMetatable = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, -3)) {
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, -4);
+    }
+    lua_pushcfunction(L, &BoxGc);
+    lua_setfield(L, -2, "__gc");
+    cls.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+  }
 
   lua_newtable(L);
   lua_newtable(L);
@@ -317,7 +389,9 @@ void InheritFrom(lua_State* L, ClassInfo& cls, const ClassInfo& base) {
   BRK_LUA_STACK_CHECK(L, 0);
   if (cls.base) throw std::logic_error("Lua class '" + cls.qualified + "' already has a base class.");
   cls.base = &base;
+  if (base.hasProperties) UseIndexFunction(L, cls);
   CopyTable(L, base.methods, cls.methods);
+  CopyIndex(L, base.index, cls.index);
   CopyTable(L, base.getters, cls.getters);
   CopyTable(L, base.setters, cls.setters);
   // Base methods are callable as Derived.Method(obj) too.
@@ -332,14 +406,20 @@ void AddMethod(lua_State* L, ClassInfo& cls, const std::string& name, Overload o
     // A new name, or one that hides the inherited member.
     set = &Bindings::Of(L).NewOverloadSet(name, &cls);
     cls.ownMethods[name] = set;
-    PushDispatch(L, *set);
-    lua_pushvalue(L, -1);
-    RawSetRef(L, cls.methods, name);
-    if (!cls.ownFunctions.count(name)) RawSetRef(L, cls.classTable, name); else lua_pop(L, 1);
   }
   o.name = set->name.c_str();
   cls.members.push_back(MemberDoc{"method", name, o.signature, false});
   set->overloads.push_back(std::move(o));
+  // (Re)placed for the first and the second overload: the closure changes
+  // from the direct call to the overload choice.
+  if (set->overloads.size() <= 2) {
+    PushDispatch(L, *set);
+    lua_pushvalue(L, -1);
+    RawSetRef(L, cls.methods, name);
+    lua_pushvalue(L, -1);
+    RawSetRef(L, cls.index, name);
+    if (!cls.ownFunctions.count(name)) RawSetRef(L, cls.classTable, name); else lua_pop(L, 1);
+  }
 }
 
 void AddFunction(lua_State* L, ClassInfo& cls, const std::string& name, Overload o) {
@@ -349,12 +429,14 @@ void AddFunction(lua_State* L, ClassInfo& cls, const std::string& name, Overload
   if (!set) {
     set = &Bindings::Of(L).NewOverloadSet(name, &cls);
     cls.ownFunctions[name] = set;
-    PushDispatch(L, *set);
-    RawSetRef(L, cls.classTable, name);
   }
   o.name = set->name.c_str();
   cls.members.push_back(MemberDoc{"function", name, o.signature, false});
   set->overloads.push_back(std::move(o));
+  if (set->overloads.size() <= 2) {
+    PushDispatch(L, *set);
+    RawSetRef(L, cls.classTable, name);
+  }
 }
 
 void AddProperty(lua_State* L, ClassInfo& cls, const std::string& name, Overload getter, const Overload* setter,
@@ -369,6 +451,18 @@ void AddProperty(lua_State* L, ClassInfo& cls, const std::string& name, Overload
   get.overloads.push_back(std::move(getter));
   lua_pushlightuserdata(L, &get);
   RawSetRef(L, isStatic ? cls.staticGetters : cls.getters, name);
+  if (!isStatic) {
+    // Methods come before properties of the same name.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.index);
+    lua_pushlstring(L, name.data(), name.size());
+    if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+      lua_pushlstring(L, name.data(), name.size());
+      lua_pushlightuserdata(L, &get);
+      lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
+    UseIndexFunction(L, cls);
+  }
   if (setter) {
     OverloadSet& set = b.NewOverloadSet(name, &cls);
     set.overloads.push_back(*setter);

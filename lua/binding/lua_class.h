@@ -20,7 +20,10 @@
 namespace lua {
 
 // Creates the record and tables of a class; see ClassBuilder.
-ClassInfo& BeginClass(lua_State* L, int typeId, const std::type_info& type, std::string_view qualified, bool destroyable);
+// `trivialValues`: values of the class need no destructor, so value
+// instances get a metatable without a finalizer.
+ClassInfo& BeginClass(lua_State* L, int typeId, const std::type_info& type, std::string_view qualified, bool destroyable,
+                      bool trivialValues = false);
 // Copies the base's members into the class (the base must be complete).
 void InheritFrom(lua_State* L, ClassInfo& cls, const ClassInfo& base);
 // Adds an instance method (an overload when the name exists in this class).
@@ -44,7 +47,8 @@ class ClassBuilder {
   // the class table is also the field of the root table by its simple name.
   ClassBuilder(lua_State* L, std::string_view qualified)
       : m_L(L),
-        m_Info(&BeginClass(L, TypeIdOf<T>(), typeid(T), qualified, std::is_base_of_v<engine::Object, T>)) {
+        m_Info(&BeginClass(L, TypeIdOf<T>(), typeid(T), qualified, std::is_base_of_v<engine::Object, T>,
+                           !std::is_base_of_v<engine::Object, T> && std::is_trivially_destructible_v<T>)) {
     ClassName<T>::value = m_Info->name;
     if constexpr (std::is_base_of_v<engine::Object, T>) {
       m_Info->fromObject = [](engine::Object* o) -> void* { return static_cast<T*>(o); };
@@ -133,7 +137,7 @@ class ClassBuilder {
     if constexpr (std::is_member_object_pointer_v<G>) {
       return [g](const T& self) -> decltype(auto) { return (self.*g); };
     } else {
-      return AsCallable<T>(g);
+      return UnpinnedSelf<T>(AsCallable<T>(g));
     }
   }
   template <class D, class C>
@@ -143,9 +147,9 @@ class ClassBuilder {
   template <class S>
   static auto Setter(S s) {
     if constexpr (std::is_member_object_pointer_v<S>) {
-      return DataSetter(s);
+      return UnpinnedSelf<T>(DataSetter(s));
     } else {
-      return AsCallable<T>(s);
+      return UnpinnedSelf<T>(AsCallable<T>(s));
     }
   }
 

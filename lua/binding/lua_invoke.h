@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -55,6 +56,16 @@ template <class P>
 inline constexpr bool kIsOutParam = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
                                      Stack<Bare<P>>::kIsValue;
 
+// An instance passed as const T& or const T* is not pinned for the call: a
+// const member or parameter does not destroy it, and everything runs on the
+// main thread, so its liveness is checked once without taking a reference.
+// Non-const instances are pinned, since the call may destroy them.
+template <class P>
+inline constexpr bool kUnpinned =
+    IsHeld<typename Stack<Bare<P>>::Storage>::value && !IsSharedPtr<Bare<P>>::value && !IsWeakPtr<Bare<P>>::value &&
+    ((std::is_lvalue_reference_v<P> && std::is_const_v<std::remove_reference_t<P>>) ||
+     (std::is_pointer_v<std::remove_cvref_t<P>> && std::is_const_v<std::remove_pointer_t<std::remove_cvref_t<P>>>));
+
 template <class S>
 struct IsOptional : std::false_type {};
 template <class T>
@@ -106,6 +117,9 @@ struct ResultTraits<std::tuple<T...>> {
 struct Overload {
   int (*invoke)(lua_State* L, const Overload& self) = nullptr;  // checked call; raises on bad arguments
   int (*match)(lua_State* L, const Overload& self) = nullptr;   // score, or -1 when it does not fit
+  // The closure body of a member with this one overload (upvalue 1: this
+  // Overload*): calls invoke without the overload choice. May be null.
+  lua_CFunction thunk = nullptr;
   std::shared_ptr<void> callable;
   const char* name = "?";  // owned by the OverloadSet
   bool method = false;     // argument 1 is self
@@ -118,7 +132,7 @@ struct Overload {
 struct OverloadSet {
   std::string name;
   const ClassInfo* owner = nullptr;
-  std::vector<Overload> overloads;
+  std::deque<Overload> overloads;  // stable addresses: closures point at single overloads
 
   // Picks the best-matching overload (by argument count, then types) and runs it.
   int Dispatch(lua_State* L) const;
@@ -164,6 +178,9 @@ struct Binder {
     using S = typename Stack<Bare<P_>>::Storage;
     if constexpr (kOut[I]) {
       return S{};
+    } else if constexpr (kUnpinned<P_>) {
+      const int idx = kIdx[I];
+      return Stack<Bare<P_>>::CheckUnpinned(L, idx, ArgInfo{o.name, o.method ? idx - 1 : idx});
     } else {
       const int idx = kIdx[I];
       return static_cast<S>(Stack<Bare<P_>>::Check(L, idx, ArgInfo{o.name, o.method ? idx - 1 : idx}));
@@ -201,6 +218,18 @@ struct Binder {
   }
 
   static int Invoke(lua_State* L, const Overload& o) { return Run(L, o, std::index_sequence_for<P...>{}); }
+
+  // Host errors met while converting arguments (a parameter of a class this
+  // environment never registered) become Lua errors like those of the call.
+  static int Thunk(lua_State* L) {
+    const auto* o = static_cast<const Overload*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+      return Run(L, *o, std::index_sequence_for<P...>{});
+    } catch (const std::exception& e) {
+      PushHostError(L, e);
+    }
+    return lua_error(L);
+  }
 
   template <size_t... I>
   static int MatchAll(lua_State* L, std::index_sequence<I...>) {
@@ -262,6 +291,7 @@ Overload MakeOverloadImpl(F f, bool method, std::tuple<P...>*) {
   Overload o;
   o.invoke = &B::Invoke;
   o.match = &B::Match;
+  o.thunk = &B::Thunk;
   o.callable = std::make_shared<F>(std::move(f));
   o.method = method;
   o.minArgs = B::MinArgs();
@@ -314,6 +344,36 @@ auto AsCallable(F f) {
   } else {
     return f;
   }
+}
+
+// A property accessor reads or changes its instance; it does not destroy
+// it. Its self is therefore taken as const T& (not pinned for the call, see
+// kUnpinned) and handed to the accessor as it declared it.
+template <class T, class F, class Args = typename FnTraits<F>::Args>
+struct UnpinnedWrap {
+  static F Make(F f) { return f; }
+};
+template <class T, class F, class Self, class... A>
+  requires std::is_same_v<std::remove_cvref_t<Self>, T> && (!std::is_const_v<std::remove_reference_t<Self>>)
+struct UnpinnedWrap<T, F, std::tuple<Self, A...>> {
+  static auto Make(F f) {
+    return [f](const T& self, A... a) -> typename FnTraits<F>::Ret {
+      return f(const_cast<T&>(self), std::forward<A>(a)...);
+    };
+  }
+};
+template <class T, class F, class Self, class... A>
+  requires std::is_same_v<Self, T*>
+struct UnpinnedWrap<T, F, std::tuple<Self, A...>> {
+  static auto Make(F f) {
+    return [f](const T& self, A... a) -> typename FnTraits<F>::Ret {
+      return f(const_cast<T*>(&self), std::forward<A>(a)...);
+    };
+  }
+};
+template <class T, class F>
+auto UnpinnedSelf(F f) {
+  return UnpinnedWrap<T, F>::Make(std::move(f));
 }
 
 }  // namespace lua

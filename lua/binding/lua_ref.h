@@ -141,14 +141,30 @@ std::optional<T> LuaTable::Get(std::string_view key) const {
   return std::optional<T>(Stack<T>::Check(L, -1, ArgInfo{"Get", 1}));
 }
 
+// Lua guarantees LUA_MINSTACK free slots to every C function and to the
+// host's base level; a call with few arguments fits in half of them, so
+// only larger ones pay for growing the stack.
+inline constexpr int kCallSlotsWithoutCheck = LUA_MINSTACK / 2;
+
 template <class... A>
 bool LuaFunction::Call(const A&... args) const {
-  int handler = 0;
-  lua_State* L = Prepare(static_cast<int>(sizeof...(A)), handler);
-  if (!L) return false;
-  StackRestore restore(L, handler - 1);
-  (PushValue(L, args), ...);
-  return Finish(L, handler, static_cast<int>(sizeof...(A)), 0);
+  constexpr int kArgs = static_cast<int>(sizeof...(A));
+  if constexpr (kArgs + 2 > kCallSlotsWithoutCheck) {
+    int handler = 0;
+    lua_State* L = Prepare(kArgs, handler);
+    if (!L) return false;
+    StackRestore restore(L, handler - 1);
+    (PushValue(L, args), ...);
+    return Finish(L, handler, kArgs, 0);
+  } else {
+    lua_State* L = State();
+    if (!L || m_Ref == LUA_NOREF || m_Ref == LUA_REFNIL) return false;
+    StackRestore restore(L);
+    lua_pushcfunction(L, &MessageHandler);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_Ref);
+    (PushValue(L, args), ...);
+    return Finish(L, -(kArgs + 2), kArgs, 0);
+  }
 }
 
 template <class R, class... A>

@@ -62,14 +62,19 @@ const ClassInfo& RequireClass(lua_State*, int, const char* cppName) {
 }
 
 BoxHeader* ToBox(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-  if (lua_rawlen(L, idx) < sizeof(BoxHeader)) return nullptr;
+  // Null for anything but userdata; a light userdata has no length.
   auto* h = static_cast<BoxHeader*>(lua_touserdata(L, idx));
+  if (!h || lua_rawlen(L, idx) < sizeof(BoxHeader)) return nullptr;
   return h->magic == kBoxMagic ? h : nullptr;
 }
 
 void AttachMetatable(lua_State* L, const ClassInfo& cls) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
+  lua_setmetatable(L, -2);
+}
+
+void AttachValueMetatable(lua_State* L, const ClassInfo& cls) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.valueMetatable != LUA_NOREF ? cls.valueMetatable : cls.metatable);
   lua_setmetatable(L, -2);
 }
 
@@ -80,37 +85,40 @@ void PushObject(lua_State* L, engine::Object* obj, const ClassInfo& cls) {
   }
   const Bindings& b = Bindings::Of(L);
   const ClassInfo* use = &cls;
-  if (typeid(*obj) != *cls.cppType) {
-    if (const ClassInfo* dynamic = b.FindDynamic(typeid(*obj)); dynamic && dynamic->IsA(&cls)) use = dynamic;
-  }
-  std::weak_ptr<engine::Object> ref = obj->weak_from_this();
-  if (ref.expired()) {
-    throw std::logic_error("Cannot hand " + use->name + " '" + obj->GetName() +
-                           "' to Lua: it is not owned by a std::shared_ptr.");
+  const std::type_info& type = typeid(*obj);
+  if (&type != cls.cppType && type != *cls.cppType) {
+    if (const ClassInfo* dynamic = b.FindDynamic(type); dynamic && dynamic->IsA(&cls)) use = dynamic;
   }
   lua_rawgeti(L, LUA_REGISTRYINDEX, b.ObjectCache());
-  const int cache = lua_gettop(L);
-  if (lua_rawgetp(L, cache, obj) == LUA_TUSERDATA) {
-    BoxHeader* h = ToBox(L, -1);
+  if (lua_rawgetp(L, -1, obj) == LUA_TUSERDATA) {
+    // Only boxes are stored here; a collected one has lost its magic.
+    auto* h = static_cast<BoxHeader*>(lua_touserdata(L, -1));
     auto* box = reinterpret_cast<WeakBox*>(h);
-    // The address may have been reused by a new object: compare owners.
-    if (h && h->kind == BoxKind::Weak && box->raw == obj && !box->ref.owner_before(ref) &&
-        !ref.owner_before(box->ref)) {
+    // The address may have been reused by a new object: a box whose object
+    // is still owned names this very object, since two owned objects never
+    // share an address.
+    if (h->magic == kBoxMagic && h->kind == BoxKind::Weak && box->raw == obj && !box->ref.expired()) {
       if (use != h->cls && use->IsA(h->cls)) {
         h->cls = use;
         AttachMetatable(L, *use);
       }
-      lua_remove(L, cache);
+      lua_replace(L, -2);  // drops the cache
       return;
     }
   }
   lua_pop(L, 1);
+  std::weak_ptr<engine::Object> ref = obj->weak_from_this();
+  if (ref.expired()) {
+    lua_pop(L, 1);
+    throw std::logic_error("Cannot hand " + use->name + " '" + obj->GetName() +
+                           "' to Lua: it is not owned by a std::shared_ptr.");
+  }
   void* mem = lua_newuserdatauv(L, sizeof(WeakBox), 0);
   new (mem) WeakBox{BoxHeader{kBoxMagic, use, BoxKind::Weak}, std::move(ref), obj};
   AttachMetatable(L, *use);
   lua_pushvalue(L, -1);
-  lua_rawsetp(L, cache, obj);
-  lua_remove(L, cache);
+  lua_rawsetp(L, -3, obj);
+  lua_replace(L, -2);
 }
 
 void PushShared(lua_State* L, std::shared_ptr<void> ref, void* raw, const ClassInfo& cls) {
@@ -140,9 +148,15 @@ void* BoxPointer(lua_State* L, BoxHeader* h, const char* member, std::shared_ptr
   switch (h->kind) {
     case BoxKind::Weak: {
       auto* box = reinterpret_cast<WeakBox*>(h);
+      if (!owner) {
+        // One load, no reference count change: nothing can free the object
+        // while this caller holds the pointer (see CheckInstance).
+        if (box->ref.expired() || !box->raw->IsAlive()) RaiseDestroyed(L, *h->cls, member);
+        return h->cls->fromObject(box->raw);
+      }
       std::shared_ptr<engine::Object> locked = box->ref.lock();
       if (!locked || !locked->IsAlive()) RaiseDestroyed(L, *h->cls, member);
-      if (owner) *owner = std::move(locked);
+      *owner = std::move(locked);
       return h->cls->fromObject(box->raw);
     }
     case BoxKind::Shared: {
@@ -170,8 +184,8 @@ int MatchInstance(lua_State* L, int idx, const ClassInfo& want) {
   const BoxHeader* h = ToBox(L, idx);
   if (!h || !h->cls->IsA(&want)) return kNoMatch;
   if (h->kind == BoxKind::Weak) {
-    auto locked = reinterpret_cast<const WeakBox*>(h)->ref.lock();
-    if (!locked || !locked->IsAlive()) return kNoMatch;
+    const auto* box = reinterpret_cast<const WeakBox*>(h);
+    if (box->ref.expired() || !box->raw->IsAlive()) return kNoMatch;
   }
   return h->cls == &want ? kExact : kConvertible;
 }

@@ -45,7 +45,10 @@ struct ClassInfo {
   void* (*fromObject)(engine::Object*) = nullptr;   // destroyable classes: Object* -> this class
   void (*destroyValue)(void*) = nullptr;            // value instances
   int metatable = LUA_NOREF;
-  int methods = LUA_NOREF;        // name -> closure
+  int valueMetatable = LUA_NOREF;  // trivially destructible values: the same without __gc
+  int methods = LUA_NOREF;        // name -> closure; the instances' __index while there are no properties
+  int index = LUA_NOREF;          // methods and getters, for the __index function once there are properties
+  bool hasProperties = false;     // instance getters (own or inherited): __index is a function
   int getters = LUA_NOREF;        // name -> lightuserdata OverloadSet*
   int setters = LUA_NOREF;
   int classTable = LUA_NOREF;
@@ -162,8 +165,13 @@ void PushShared(lua_State* L, std::shared_ptr<void> ref, void* raw, const ClassI
 void* NewValueBox(lua_State* L, const ClassInfo& cls, size_t size, size_t align);
 // Gives the userdata on top its class metatable (after its value is built).
 void AttachMetatable(lua_State* L, const ClassInfo& cls);
+// Gives the value userdata on top its metatable: without a finalizer when
+// the class's values need no destructor (collecting them then costs nothing).
+void AttachValueMetatable(lua_State* L, const ClassInfo& cls);
 // The instance at idx as `want`'s type, or a Lua error naming the argument.
-// `owner` receives what keeps it alive during the call (may be null).
+// `owner` receives what keeps it alive during the call; with a null `owner`
+// the liveness is checked without taking a reference (the caller vouches the
+// object cannot die before it is done with the pointer).
 void* CheckInstance(lua_State* L, int idx, const ClassInfo& want, const ArgInfo& info, std::shared_ptr<void>* owner);
 // Match score of the value at idx for `want` (dead objects never match).
 int MatchInstance(lua_State* L, int idx, const ClassInfo& want);
@@ -190,7 +198,7 @@ struct ClassStack {
       static_assert(std::is_copy_constructible_v<T>, "values pushed to Lua are copied");
       void* mem = NewValueBox(L, cls, sizeof(T), alignof(T));
       new (mem) T(v);
-      AttachMetatable(L, cls);
+      AttachValueMetatable(L, cls);
     }
   }
   static void Push(lua_State* L, T&& v) {
@@ -200,13 +208,17 @@ struct ClassStack {
       const ClassInfo& cls = ClassOf<T>(L);
       void* mem = NewValueBox(L, cls, sizeof(T), alignof(T));
       new (mem) T(std::move(v));
-      AttachMetatable(L, cls);
+      AttachValueMetatable(L, cls);
     }
   }
   static Held<T> Check(lua_State* L, int idx, const ArgInfo& info) {
     Held<T> held;
     held.ptr = static_cast<T*>(CheckInstance(L, idx, ClassOf<T>(L), info, &held.owner));
     return held;
+  }
+  // For const parameters: checks liveness without pinning the object.
+  static Held<T> CheckUnpinned(lua_State* L, int idx, const ArgInfo& info) {
+    return Held<T>{static_cast<T*>(CheckInstance(L, idx, ClassOf<T>(L), info, nullptr)), nullptr};
   }
   // A class this environment never registered matches nothing, so the other
   // overloads can still be chosen.
@@ -228,6 +240,10 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
   static Held<T> Check(lua_State* L, int idx, const ArgInfo& info) {
     if (lua_isnoneornil(L, idx)) return Held<T>{};
     return ClassStack<T>::Check(L, idx, info);
+  }
+  static Held<T> CheckUnpinned(lua_State* L, int idx, const ArgInfo& info) {
+    if (lua_isnoneornil(L, idx)) return Held<T>{};
+    return ClassStack<T>::CheckUnpinned(L, idx, info);
   }
   static int Match(lua_State* L, int idx) {
     return lua_isnoneornil(L, idx) ? kConvertible : ClassStack<T>::Match(L, idx);

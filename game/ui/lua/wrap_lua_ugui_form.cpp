@@ -7,12 +7,12 @@
 
 #include "game/ui/lua/lua_ugui_form.h"
 #include "game/ui/lua/lua_ugui_helper_ref.h"
-#include "game/ui/lua/ui_lua_bindings.h"
+#include "game/ui/lua/wrap_lua_ugui_form.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly::UI {
 
-void BindLuaUGuiForm(lua_State* L) {
+void RegisterLuaUGuiFormLua(lua_State* L) {
   // The form base may come with its own binding later; register it here
   // only while nobody else has.
   if (!lua::Bindings::Of(L).Find(lua::TypeIdOf<UGuiForm>())) {

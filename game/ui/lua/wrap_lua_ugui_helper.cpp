@@ -6,7 +6,7 @@
 
 #include "game/ui/lua/lua_ugui_helper.h"
 #include "game/ui/lua/lua_ugui_helper_ref.h"
-#include "game/ui/lua/ui_lua_bindings.h"
+#include "game/ui/lua/wrap_lua_ugui_helper.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly::UI {
@@ -34,7 +34,7 @@ using XyzSetter = void (H::*)(float, float, float);
 
 }  // namespace
 
-void BindLuaUGuiHelper(lua_State* L) {
+void RegisterLuaUGuiHelperLua(lua_State* L) {
   lua::ClassBuilder<LuaUGuiHelperRef> b(L, "Brackenly.UI.LuaUGuiHelper");
   // Creation and identity. A helper a script creates itself goes back to the
   // pool when the script lets go of it.

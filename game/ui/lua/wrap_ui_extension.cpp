@@ -8,7 +8,7 @@
 
 #include "framework/components/ui_component.h"
 #include "game/ui/lua/lua_dialog_params.h"
-#include "game/ui/lua/ui_lua_bindings.h"
+#include "game/ui/lua/wrap_ui_extension.h"
 #include "game/ui/ugui_form.h"
 #include "game/ui/ui_extension.h"
 #include "lua/binding/binding.h"
@@ -26,7 +26,7 @@ std::any CallbackAsUserData(std::optional<lua::LuaFunction> fn) {
 
 }  // namespace
 
-void BindUIExtension(lua_State* L) {
+void RegisterUIExtensionLua(lua_State* L) {
   using framework::UIComponent;
   using Group = std::optional<std::string>;
   lua::ClassBuilder<UIExtension>(L, "Brackenly.UIExtension")

@@ -207,6 +207,20 @@ TEST_F(EventPoolTest, ScopedSubscriptionUnsubscribesOnDestruction) {
   EXPECT_EQ(pool.Count(PingEventArgs::kEventId), 0);
 }
 
+TEST_F(EventPoolTest, ScopedSubscriptionMayOutliveItsPool) {
+  // Components are torn down in any order: a helper's subscription can be
+  // released after the event component (and its pool) is gone.
+  EventSubscription survivor;
+  {
+    auto shortLived = std::make_unique<EventPool>();
+    survivor = EventSubscription(*shortLived, PingEventArgs::kEventId, Record());
+    EXPECT_EQ(shortLived->Count(PingEventArgs::kEventId), 1);
+  }
+  EXPECT_TRUE(survivor.IsActive());
+  survivor.Reset();  // touches nothing: the pool is freed (ASan would tell)
+  EXPECT_FALSE(survivor.IsActive());
+}
+
 TEST_F(EventPoolTest, SteadyStateFireAndUpdateDoNotAllocate) {
   int delivered = 0;
   pool.Subscribe(PingEventArgs::kEventId, [&](const void*, const GameEventArgs&) { ++delivered; });

@@ -16,7 +16,7 @@ namespace {
 
 class DataRowLuaTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterDataRowLuaClasses(m_Env.State()); }
+  void SetUp() override { RegisterDataRowsLua(m_Env.State()); }
   void Run(const std::string& code) { m_Env.DoString(code, "test"); }
   template <class Row>
   std::shared_ptr<const Row> Parse(std::vector<std::string> cells) {

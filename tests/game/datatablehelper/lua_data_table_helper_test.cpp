@@ -47,7 +47,7 @@ class LuaDataTableHelperTest : public ::testing::Test {
     framework::ComponentRegistry::ResetForTests();
     CompileDemoTables(m_Root.Path(), "GameInternal");
     CompileDemoTables(m_Root.Path(), "Story1");
-    engine::SceneObject* root = m_World.CreateObject("GameFramework");
+    engine::SceneObject* root = m_World.CreateObject("Framework");
     m_Events = root->AddComponent<framework::EventComponent>();
     root->AddComponent<framework::ResourceComponent>();
     m_DataTables = root->AddComponent<framework::DataTableComponent>();

@@ -10,7 +10,7 @@
 #include "game/entry/constant.h"
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_component.h"
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 #include "framework/ui/ui_form.h"
 #include "engine/ui/rich_text_label.h"
 #include "game/ui/ugui_form.h"

@@ -5,7 +5,7 @@
 #include "framework/datatable/data_table_events.h"
 #include "framework/pool/reference_pool.h"
 #include "game/luahost/lua_component.h"
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 #include "game/procedures/procedure_preload.h"
 #include "game/procedures/startup_status.h"
 #include "game/localizationhelper/ui_fonts.h"

@@ -23,7 +23,7 @@
 #include "game/entry/game_entry.h"
 #include "game/host/game_types.h"
 #include "game/sdk/sdk_bridge.h"
-#include "game/sdk/sdk_bridge_lua.h"
+#include "game/sdk/wrap_sdk_bridge.h"
 #include "lua/binding/binding.h"
 #include "tests/framework/support/test_support.h"
 
@@ -54,7 +54,7 @@ class ScriptedActivity : public engine::ActivityBridge {
 };
 
 inline constexpr const char* kBootScene = R"({
-  "name": "GameFramework",
+  "name": "Framework",
   "components": [ { "type": "GameEntry" } ],
   "children": [ { "name": "Customs", "components": [ { "type": "SDKBridge" } ] } ] })";
 
@@ -70,7 +70,7 @@ class SdkBridgeTest : public ::testing::Test {
   }
   void TearDown() override {
     m_Env.Dispose();
-    m_World.DestroyImmediate(m_World.FindRoot("GameFramework"));
+    m_World.DestroyImmediate(m_World.FindRoot("Framework"));
     engine::Platform().SetActivity(nullptr);
     GameEntry::ResetForTests();
   }

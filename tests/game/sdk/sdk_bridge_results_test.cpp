@@ -218,7 +218,7 @@ TEST_F(SdkBridgeTest, ALuaErrorInTheCallbackIsLoggedAndTheNextResultArrives) {
 
 TEST_F(SdkBridgeTest, ABridgeOnAnotherObjectRetargetsTheDesktopSdk) {
   engine::DesktopSdk& sdk = UseDesktopSdk();
-  Boot(R"({"name": "GameFramework", "components": [ { "type": "GameEntry" } ],
+  Boot(R"({"name": "Framework", "components": [ { "type": "GameEntry" } ],
            "children": [ { "name": "Customs" }, { "name": "Native", "components": [ { "type": "SDKBridge" } ] } ] })");
   InitRecording();
   EXPECT_EQ(sdk.ResultObject(), "Native");
@@ -232,7 +232,7 @@ TEST_F(SdkBridgeTest, DestroyingTheBridgeEndsItsReceiver) {
   UseDesktopSdk();
   InitRecording();
   Run("bridge:Login(1)");
-  m_World.DestroyImmediate(m_World.FindObject("GameFramework/Customs"));
+  m_World.DestroyImmediate(m_World.FindObject("Framework/Customs"));
   EXPECT_EQ(GameEntry::SdkBridge(), nullptr);
   EXPECT_THAT(LuaError("bridge:Login(1)"), HasSubstr("attempt to use a destroyed SDKBridge in 'Login'"));
 

@@ -9,7 +9,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/rich_text_label.h"
-#include "game/utility/utility_lua.h"
+#include "game/utility/wrap_utility.h"
 #include "lua/binding/binding.h"
 #include "tests/engine/ui/ui_test_support.h"
 

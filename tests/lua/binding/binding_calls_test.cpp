@@ -211,5 +211,85 @@ TEST_F(CallsTest, UnregisteredParameterClassesAreLuaErrorsNotCrashes) {
   Run("assert(Brackenly.UnboundUser.Take(5) == 2)");
 }
 
+// A destroyable class with methods only (its methods table is __index) and
+// a derived one that adds a property (its __index is a function).
+class Tally : public engine::Object {
+ public:
+  using Object::Object;
+  void Destroy() { MarkDestroyed(); }
+  int Add(int n) { return m_Total += n; }
+  int Add(int a, int b) { return m_Total += a * b; }
+  int Total() const { return m_Total; }
+
+ private:
+  int m_Total = 0;
+};
+class NamedTally : public Tally {
+ public:
+  using Tally::Tally;
+  std::string label = "tally";
+};
+
+TEST_F(CallsTest, MethodOnlyClassesAndTheirDerivedClassesWithProperties) {
+  lua::ClassBuilder<Tally>(env.State(), "Brackenly.Tally")
+      .Method("Add", static_cast<int (Tally::*)(int)>(&Tally::Add))
+      .Method("Total", &Tally::Total)
+      .Method("Add", static_cast<int (Tally::*)(int, int)>(&Tally::Add));  // a later overload replaces the direct call
+  lua::ClassBuilder<NamedTally>(env.State(), "Brackenly.NamedTally")
+      .Base<Tally>()
+      .Property("Label", &NamedTally::label, &NamedTally::label)
+      .Method("Total", [](const NamedTally& t) { return t.Total() + 1000; });  // hides the base's method
+  auto tally = std::make_shared<Tally>("t");
+  auto named = std::make_shared<NamedTally>("n");
+  env.Global().Set("t", tally);
+  env.Global().Set("n", named);
+  Run(R"lua(
+    assert(t:Add(2) == 2 and t:Add(3, 4) == 14 and t:Total() == 14)
+    assert(t.Missing == nil and type(t.Add) == "function")
+    local ok, err = pcall(function() t.Total = 1 end)
+    assert(not ok and err:find("Tally has no writable member 'Total'"), err)
+    ok, err = pcall(t.Add, t, "x")
+    assert(not ok and err:find("bad argument #1 to 'Add' %(number expected, got string%)"), err)
+    assert(n:Add(5) == 5 and n:Add(1, 2) == 7 and n:Total() == 1007)
+    assert(n.Label == "tally" and n.Missing == nil)
+    n.Label = "renamed"
+    assert(n.Label == "renamed" and Brackenly.Tally.Add(n, 1) == 8)
+  )lua");
+  tally->Destroy();
+  named->Destroy();
+  EXPECT_THAT(RunError("t:Add(1)"), HasSubstr("attempt to use a destroyed Tally in 'Add'"));
+  EXPECT_THAT(RunError("t:Total()"), HasSubstr("attempt to use a destroyed Tally in 'Total'"));
+  EXPECT_THAT(RunError("local _ = n.Label"), HasSubstr("attempt to use a destroyed NamedTally in 'Label'"));
+  EXPECT_THAT(RunError("n.Label = 'x'"), HasSubstr("attempt to use a destroyed NamedTally in 'Label'"));
+  EXPECT_THAT(RunError("n:Total()"), HasSubstr("attempt to use a destroyed NamedTally in 'Total'"));
+  Run("assert(not Engine.IsValid(t) and not Engine.IsValid(n))");
+}
+
+// A host object whose last owner goes away during its own non-const call
+// stays valid until the call returns (the call pins it).
+class SelfReleasing : public engine::Object {
+ public:
+  using Object::Object;
+  static std::shared_ptr<SelfReleasing> owner;
+  int Release() {
+    owner.reset();
+    return static_cast<int>(m_Name.size());  // still readable: pinned by the call
+  }
+
+ private:
+  std::string m_Name = "still here";
+};
+std::shared_ptr<SelfReleasing> SelfReleasing::owner;
+
+TEST_F(CallsTest, AnObjectReleasedByItsOwnCallLivesUntilTheCallReturns) {
+  lua::ClassBuilder<SelfReleasing>(env.State(), "Brackenly.SelfReleasing").Method("Release", &SelfReleasing::Release);
+  SelfReleasing::owner = std::make_shared<SelfReleasing>("s");
+  std::weak_ptr<SelfReleasing> watch = SelfReleasing::owner;
+  env.Global().Set("s", SelfReleasing::owner);
+  Run("assert(s:Release() == 10)");
+  EXPECT_TRUE(watch.expired());
+  Run("assert(not Engine.IsValid(s))");
+}
+
 }  // namespace
 }  // namespace bindingtest

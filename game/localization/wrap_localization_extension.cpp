@@ -1,4 +1,4 @@
-#include "game/localization/localization_extension_lua.h"
+#include "game/localization/wrap_localization_extension.h"
 
 #include <cstdint>
 #include <string>

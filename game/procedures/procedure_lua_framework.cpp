@@ -1,4 +1,4 @@
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 
 #include "engine/core/log.h"
 #include "game/entry/game_entry.h"

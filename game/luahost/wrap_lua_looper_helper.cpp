@@ -1,11 +1,11 @@
 // Brackenly.LuaLooperHelper.
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_lua_looper_helper.h"
 #include "game/luahost/lua_looper_helper.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
 
-void BindLuaLooperHelper(lua_State* L) {
+void RegisterLuaLooperHelperLua(lua_State* L) {
   lua::ClassBuilder<LuaLooperHelper>(L, "Brackenly.LuaLooperHelper")
       .Base<engine::Component>()
       .Method("LuaSetInit", &LuaLooperHelper::LuaSetInit)

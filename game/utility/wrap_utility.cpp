@@ -1,7 +1,7 @@
 // The utilities' Lua tables. Out-values come back as extra results:
 // GetRichTextLineInfo returns endIndex, Spring returns the new current value
 // and velocity.
-#include "game/utility/utility_lua.h"
+#include "game/utility/wrap_utility.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,12 +1,12 @@
 // Brackenly.BuildInfo (a copied record) and Brackenly.BuiltinDataComponent.
 #include "game/entry/build_info.h"
 #include "game/entry/builtin_data_component.h"
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_builtin_data_component.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
 
-void BindBuiltinData(lua_State* L) {
+void RegisterBuiltinDataComponentLua(lua_State* L) {
   lua::ClassBuilder<BuildInfo>(L, "Brackenly.BuildInfo")
       .Property("GameVersion", [](const BuildInfo& b) { return b.GameVersion; })
       .Property("InternalGameVersion", [](const BuildInfo& b) { return b.InternalGameVersion; })

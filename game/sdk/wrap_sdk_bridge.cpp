@@ -1,4 +1,4 @@
-#include "game/sdk/sdk_bridge_lua.h"
+#include "game/sdk/wrap_sdk_bridge.h"
 
 #include <string>
 

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_lua_component.h"
 #include "game/luahost/lua_component.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
 
-void BindLuaComponent(lua_State* L) {
+void RegisterLuaComponentLua(lua_State* L) {
   lua::ClassBuilder<LuaComponent>(L, "Brackenly.LuaComponent")
       .Base<engine::Component>()
       .Method("StartUpLuaFramework", &LuaComponent::StartUpLuaFramework)

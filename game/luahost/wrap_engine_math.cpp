@@ -2,7 +2,7 @@
 #include <glm/geometric.hpp>
 #include <glm/glm.hpp>
 
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_engine_math.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -25,7 +25,7 @@ void BindVectorCommon(lua::ClassBuilder<V>& builder) {
 
 }  // namespace
 
-void BindEngineMath(lua_State* L) {
+void RegisterEngineMathLua(lua_State* L) {
   lua::ClassBuilder<glm::vec2> vector2(L, "Engine.Vector2");
   vector2.Constructor<float, float>()
       .Property("x", [](const glm::vec2& v) { return v.x; }, [](glm::vec2& v, float x) { v.x = x; })

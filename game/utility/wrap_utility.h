@@ -1,7 +1,7 @@
 // Lua registration of the host's static utilities.
 #pragma once
 
-#include <lua.hpp>
+struct lua_State;
 
 namespace Brackenly {
 

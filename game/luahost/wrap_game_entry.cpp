@@ -4,14 +4,14 @@
 #include "game/entry/builtin_data_component.h"
 #include "game/entry/game_entry.h"
 #include "game/input/input_component.h"
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_game_entry.h"
 #include "game/luahost/lua_component.h"
 #include "game/sdk/sdk_bridge.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
 
-void BindGameEntry(lua_State* L) {
+void RegisterGameEntryLua(lua_State* L) {
   lua::ClassBuilder<GameEntry>(L, "Brackenly.GameEntry")
       .StaticProperty("Base", &GameEntry::Base)
       .StaticProperty("Config", &GameEntry::Config)

@@ -23,7 +23,7 @@
 #include "framework/components/sound_component.h"
 #include "framework/core/exception.h"
 #include "framework/core/language.h"
-#include "game/luahost/host_lua_bindings.h"
+#include "game/luahost/wrap_framework_components.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
@@ -208,7 +208,7 @@ void BindSmallManagers(lua_State* L) {
 
 }  // namespace
 
-void BindFrameworkComponents(lua_State* L) {
+void RegisterFrameworkComponentsLua(lua_State* L) {
   BindEnumerations(L);
   BindBase(L);
   BindEvent(L);

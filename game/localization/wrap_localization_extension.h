@@ -1,7 +1,7 @@
 // Brackenly.LocalizationExtension for the scripts.
 #pragma once
 
-#include <lua.hpp>
+struct lua_State;
 
 namespace Brackenly {
 

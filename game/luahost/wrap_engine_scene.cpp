@@ -7,13 +7,13 @@
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "game/luahost/host_lua_bindings.h"
 #include "game/ui/ui_extension.h"
+#include "game/luahost/wrap_engine_scene.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly {
 
-void BindEngineScene(lua_State* L) {
+void RegisterEngineSceneLua(lua_State* L) {
   // The three classes refer to each other; their names are known up front so
   // every generated signature names them.
   lua::ClassName<engine::SceneObject>::value = "SceneObject";

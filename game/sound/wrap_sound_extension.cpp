@@ -1,7 +1,7 @@
 // Brackenly.SoundExtension: the user data of a play call may be any Lua
 // value; it is kept as a registry reference inside the sound's std::any and
 // comes back untouched in the play events.
-#include "game/sound/sound_extension_lua.h"
+#include "game/sound/wrap_sound_extension.h"
 
 #include <cstdint>
 #include <optional>

@@ -19,7 +19,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
-#include "game/ui/lua/ui_lua_bindings.h"
+#include "game/ui/lua/wrap_engine_ui.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly::UI {
@@ -172,7 +172,7 @@ void BindControls(lua_State* L) {
 
 }  // namespace
 
-void BindEngineUi(lua_State* L) {
+void RegisterEngineUiLua(lua_State* L) {
   BindRenderAssets(L);
   BindGraphics(L);
   BindControls(L);

@@ -1,0 +1,10 @@
+// Brackenly.BuildInfo, Brackenly.BuiltinDataComponent.
+#pragma once
+
+struct lua_State;
+
+namespace Brackenly {
+
+void RegisterBuiltinDataComponentLua(lua_State* L);
+
+}  // namespace Brackenly
