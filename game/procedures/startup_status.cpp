@@ -4,7 +4,7 @@
 #include "game/entry/game_entry.h"
 #include "game/luahost/lua_component.h"
 #include "game/procedures/procedure_base.h"
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 
 namespace Brackenly {
 namespace {

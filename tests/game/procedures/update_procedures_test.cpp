@@ -24,7 +24,7 @@
 #include "framework/resource/version_list.h"
 #include "game/entry/game_entry.h"
 #include "game/procedures/procedure_check_version.h"
-#include "game/procedures/procedure_lua.h"
+#include "game/procedures/procedure_lua_framework.h"
 #include "game/procedures/procedure_preload.h"
 #include "game/procedures/procedure_update_resource.h"
 #include "game/ui/dialog_form.h"
