@@ -11,5 +11,5 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 persistent="$(mktemp -d)"
 trap 'rm -rf "$persistent"' EXIT
 "$build/apps/brackenly/brackenly" run --frames 300 --dt 0.0166667 --persistent "$persistent" --lua-watchdog 10
-echo "demo: 300 frames played"
+echo "demo: played (at most 300 frames)"
 bash "$root/scripts/fuzz-smoke.sh" 5
