@@ -129,13 +129,16 @@ VersionList ParseVersionList(std::string_view text, const std::string& what,
       if (w[1].empty() || w[1].size() > 64) fail(lineNumber, "a bad game version");
       list.GameVersion = std::string(w[1]);
       sawGame = true;
-    } else if (w[0] == "InternalGameVersion" && w.size() == 2 && !sawBuild) {
+    } else if (w[0] == "InternalGameVersion" && w.size() == 2 && sawGame && !sawBuild) {
       if (!ParseNumber(w[1], list.InternalGameVersion)) fail(lineNumber, "a bad build number");
       sawBuild = true;
-    } else if (w[0] == "InternalResourceVersion" && w.size() == 2 && !sawResource) {
+    } else if (w[0] == "InternalResourceVersion" && w.size() == 2 && sawBuild && !sawResource) {
       if (!ParseNumber(w[1], list.InternalResourceVersion)) fail(lineNumber, "a bad resource version");
       sawResource = true;
     } else if (w[0] == "Resource" && w.size() == 8) {
+      // The header lines come first, in the order they are written: one
+      // list has one text, which is what the signature covers.
+      if (!sawResource) fail(lineNumber, "a resource before the GameVersion, InternalGameVersion and InternalResourceVersion lines");
       VersionListResource r;
       r.Name = std::string(w[1]);
       r.Group = w[2] == "-" ? std::string() : std::string(w[2]);

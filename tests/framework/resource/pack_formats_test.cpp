@@ -129,6 +129,11 @@ TEST(VersionListTest, RefusesMalformedLines) {
       {good + "Resource aaa - 1 1 00000000 00000000 " + std::string(64, 'a') + "\n", "out of order"},
       {good + "InternalResourceVersion 3\n", "unknown or repeated"},
       {"BRKVERSIONLIST 1\nGameVersion 1\n", "is missing"},
+      // One list has one text: the header lines come first, in their order.
+      {"BRKVERSIONLIST 1\nGameVersion 1\nResource zz - 1 1 00000000 00000000 " + std::string(64, 'a') +
+           "\nInternalGameVersion 1\nInternalResourceVersion 1\n",
+       "a resource before"},
+      {"BRKVERSIONLIST 1\nInternalGameVersion 1\nGameVersion 1\nInternalResourceVersion 1\n", "unknown or repeated"},
   };
   for (const auto& [text, message] : cases) {
     const std::string got = ExpectThrows([&] { ParseVersionList(text, "v.list"); });
