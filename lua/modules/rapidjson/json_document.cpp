@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <rapidjson/pointer.h>
 #include <rapidjson/prettywriter.h>
@@ -276,6 +278,15 @@ const char* SchemaProblem(const rapidjson::Value& v, const rapidjson::Value& roo
     return nullptr;
   }
   if (!v.IsObject()) return nullptr;
+  // RapidJSON's schema builder crashes on a repeated key (in "dependencies",
+  // for one); a repeated key means nothing clear in a schema anyway.
+  {
+    std::vector<std::string_view> keys;
+    keys.reserve(v.MemberCount());
+    for (const auto& m : v.GetObject()) keys.emplace_back(m.name.GetString(), m.name.GetStringLength());
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return "an object repeats a key";
+  }
   auto allObjects = [](const rapidjson::Value& list) {
     for (const auto& item : list.GetArray()) {
       if (!item.IsObject()) return false;

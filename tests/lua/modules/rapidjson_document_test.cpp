@@ -133,6 +133,7 @@ TEST_F(JsonDocumentTest, SchemaValidation) {
       R"js({"$ref": "#/missing"})js", R"js({"$ref": "#/a", "a": 5})js", R"js({"properties": {"p": {"oneOf": [[]]}}})js",
       R"js({"pattern": "(|x||t"})js", R"js({"pattern": "a**"})js", R"js({"pattern": "()"})js", R"js({"pattern": "[]"})js",
       R"js({"pattern": "a{5,2}"})js", R"js({"pattern": "\\q"})js", R"js({"patternProperties": {"(": {}}})js",
+      R"js({"dependencies": {"": {}, "": {}}})js",  // a repeated key (found by fuzzing)
   };
   for (const char* schema : bad) {
     env.Global().Set("bad", std::string(schema));
