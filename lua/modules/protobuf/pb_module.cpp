@@ -271,11 +271,16 @@ int TypesNext(lua_State* L) {
   const auto& order = state.schema.Order();
   size_t next = 0;
   if (!lua_isnoneornil(L, 2)) {
-    const Type* prev = state.schema.Find(luaL_checkstring(L, 2));
+    size_t length = 0;
+    const char* name = luaL_checklstring(L, 2, &length);  // names may hold zero bytes
+    const Type* prev = state.schema.Find(std::string_view(name, length));
     if (!prev) return 0;
-    size_t i = 0;
-    while (i < order.size() && order[i] != prev) ++i;
-    next = i + 1;
+    // From the last place of the previous type: each step moves forward, so
+    // the walk ends even if a type is listed twice.
+    size_t i = order.size();
+    while (i > 0 && order[i - 1] != prev) --i;
+    if (i == 0) return 0;
+    next = i;
   }
   if (next >= order.size()) return 0;
   return PushTypeInfo(L, *order[next]);

@@ -2,6 +2,11 @@
 // raises; the rest ends quietly as scripts expect; never a crash.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/lua/modules/module_fixture.h"
 
 namespace moduletest {
@@ -88,6 +93,30 @@ TEST_F(PbMalformedTest, WhatCannotBeReadOtherwiseEndsQuietly) {
     env.Global().Set("data", c.bytes);
     Run(std::string("local s = pb.decode('brk.test3.Scene', data); assert(") + c.check + ", s.title)");
   }
+}
+
+// A schema whose type names hold zero bytes, and names listed twice, once
+// made pb.types() walk in a circle (found by fuzzing): the walk must end
+// having listed each type once.
+TEST_F(PbMalformedTest, TheTypeWalkEndsOnNamesWithZeroBytes) {
+  const char* source = std::getenv("BRK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/fuzz/lua/corpus/pb_load/types-loop.pb", std::ios::binary);
+  const std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(schema.empty());
+  env.Global().Set("schema", schema);
+  Run(R"lua(
+    local pb = require("luaprotobuf")
+    assert(pb.load(schema))
+    local seen, n = {}, 0
+    for name in pb.types() do
+      n = n + 1
+      assert(n < 1000, "the walk does not end")
+      assert(not seen[name], "listed twice: " .. name)
+      seen[name] = true
+    end
+    assert(n > 0)
+  )lua");
 }
 
 }  // namespace
