@@ -28,7 +28,7 @@ for target in "${targets[@]}"; do
     dirs+=("$seeds")
   fi
   echo "fuzz-smoke: $target for ${seconds}s"
-  "$exe" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$corpus.crash-" "${dirs[@]}" >"$corpus.log" 2>&1 || {
+  "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=0 -artifact_prefix="$corpus.crash-" "${dirs[@]}" >"$corpus.log" 2>&1 || {
     tail -n 40 "$corpus.log" >&2
     echo "fuzz-smoke: $target failed; the input is kept as $corpus.crash-*" >&2
     exit 1
