@@ -1,5 +1,7 @@
 #include "game/scenehelper/lua_scene_helper.h"
 
+#include <algorithm>
+
 #include <any>
 #include <utility>
 
@@ -61,12 +63,9 @@ LuaSceneHelper::~LuaSceneHelper() { Unsubscribe(); }
 framework::EventComponent* LuaSceneHelper::Events() const { return Live(m_EventComponent); }
 
 bool LuaSceneHelper::IsSubscribed() const {
-  framework::EventComponent* events = Events();
-  if (!events) return false;
-  const auto& table = LuaSceneHelperEvents::Table();
-  for (std::size_t i = 0; i < table.size(); ++i)
-    if (m_Tokens[i] != 0 && events->Check(table[i].Id, m_Tokens[i])) return true;
-  return false;
+  if (!Events()) return false;
+  return std::any_of(m_Subscriptions.begin(), m_Subscriptions.end(),
+                     [](const framework::EventSubscription& s) { return s.IsActive(); });
 }
 
 void LuaSceneHelper::Initialize() {
@@ -89,19 +88,15 @@ void LuaSceneHelper::Subscribe(framework::EventComponent& events) {
   const auto& table = LuaSceneHelperEvents::Table();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const LuaSceneHelperEvents::SceneEvent& event = table[i];
-    m_Tokens[i] = events.Subscribe(event.Id, [this, event](const void*, const framework::GameEventArgs& e) {
-      if (event.Callback) Report(this->*event.Callback, event.UserData(e));
-    });
+    m_Subscriptions[i] =
+        framework::EventSubscription(events, event.Id, [this, event](const void*, const framework::GameEventArgs& e) {
+          if (event.Callback) Report(this->*event.Callback, event.UserData(e));
+        });
   }
 }
 
 void LuaSceneHelper::Unsubscribe() {
-  if (framework::EventComponent* events = Events()) {
-    const auto& table = LuaSceneHelperEvents::Table();
-    for (std::size_t i = 0; i < table.size(); ++i)
-      if (m_Tokens[i] != 0) events->Unsubscribe(table[i].Id, m_Tokens[i]);
-  }
-  m_Tokens.fill(0);
+  for (auto& subscription : m_Subscriptions) subscription.Reset();
 }
 
 void LuaSceneHelper::LuaSetInit(lua::LuaFunction loadSceneSuccess, lua::LuaFunction loadSceneFailure,

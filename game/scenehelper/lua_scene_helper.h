@@ -13,6 +13,7 @@
 #include "engine/scene/component_types.h"
 #include "framework/components/event_component.h"
 #include "framework/components/scene_component.h"
+#include "framework/event/event_pool.h"
 #include "framework/event/game_event_args.h"
 #include "lua/binding/lua_ref.h"
 
@@ -69,8 +70,9 @@ class LuaSceneHelper final : public engine::Component {
 
   std::weak_ptr<framework::SceneComponent> m_SceneComponent;
   std::weak_ptr<framework::EventComponent> m_EventComponent;
-  // One token per scene event, in the order of the event table (lua_scene_helper.cpp).
-  std::array<framework::EventToken, 6> m_Tokens{};
+  // One subscription per scene event, in the order of the event table
+  // (lua_scene_helper.cpp); each removes its handler when reset or destroyed.
+  std::array<framework::EventSubscription, 6> m_Subscriptions;
   lua::LuaFunction m_LoadSceneSuccessCallback;
   lua::LuaFunction m_LoadSceneFailureCallback;
   lua::LuaFunction m_UnloadSceneSuccessCallback;
