@@ -3,7 +3,9 @@
 // refused, so code that walks a parsed document recursively is safe too.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +37,18 @@ inline int JsonDepth(const rapidjson::Value& value) {
     if (depth > deepest) deepest = depth;
   }
   return deepest;
+}
+
+// The first key that appears twice in the object `v`, if any: a repeated
+// key would otherwise merge into (or overwrite) what the first one built.
+inline std::optional<std::string_view> JsonDuplicateKey(const rapidjson::Value& v) {
+  std::vector<std::string_view> keys;
+  keys.reserve(v.MemberCount());
+  for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) keys.emplace_back(it->name.GetString(), it->name.GetStringLength());
+  std::sort(keys.begin(), keys.end());
+  auto dup = std::adjacent_find(keys.begin(), keys.end());
+  if (dup == keys.end()) return std::nullopt;
+  return *dup;
 }
 
 // Parses `text` into `doc` with the parser's `Flags` plus iterative parsing.

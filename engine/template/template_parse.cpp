@@ -13,6 +13,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "engine/core/json_bounds.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "engine/template/asset_source.h"
@@ -51,18 +52,6 @@ const char* JsonTypeName(const Json& v) {
   return "an object";
 }
 
-// The first key that appears twice in an object, if any: a repeated key
-// would otherwise merge into (or overwrite) what the first one built.
-std::optional<std::string_view> DuplicateKey(const Json& v) {
-  std::vector<std::string_view> keys;
-  keys.reserve(v.MemberCount());
-  for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) keys.emplace_back(it->name.GetString(), it->name.GetStringLength());
-  std::sort(keys.begin(), keys.end());
-  auto dup = std::adjacent_find(keys.begin(), keys.end());
-  if (dup == keys.end()) return std::nullopt;
-  return *dup;
-}
-
 std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
   int line = 1;
   int column = 1;
@@ -86,7 +75,7 @@ class Parser {
     throw TemplateError(m_File, pointer.empty() ? "/" : pointer, reason);
   }
   void RejectDuplicateKeys(const Json& v, const std::string& ptr) const {
-    if (auto key = DuplicateKey(v)) Fail(PointerStep(ptr, *key), fmt::format("duplicated key '{}'", *key));
+    if (auto key = JsonDuplicateKey(v)) Fail(PointerStep(ptr, *key), fmt::format("duplicated key '{}'", *key));
   }
 
   TemplateNode ParseNode(const Json& v, const std::string& ptr, int depth);

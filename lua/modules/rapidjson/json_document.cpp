@@ -15,6 +15,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/core/json_bounds.h"
 #include "lua/modules/rapidjson/json_codec.h"
 #include "lua/modules/rapidjson/json_files.h"
 #include "lua/modules/rapidjson/json_pattern.h"
@@ -280,13 +281,7 @@ const char* SchemaProblem(const rapidjson::Value& v, const rapidjson::Value& roo
   if (!v.IsObject()) return nullptr;
   // RapidJSON's schema builder crashes on a repeated key (in "dependencies",
   // for one); a repeated key means nothing clear in a schema anyway.
-  {
-    std::vector<std::string_view> keys;
-    keys.reserve(v.MemberCount());
-    for (const auto& m : v.GetObject()) keys.emplace_back(m.name.GetString(), m.name.GetStringLength());
-    std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return "an object repeats a key";
-  }
+  if (engine::JsonDuplicateKey(v)) return "an object repeats a key";
   auto allObjects = [](const rapidjson::Value& list) {
     for (const auto& item : list.GetArray()) {
       if (!item.IsObject()) return false;
