@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/core/atomic_file.h"
-
 namespace framework {
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error,
@@ -30,10 +28,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std
   }
   contents = std::move(buffer).str();
   return true;
-}
-
-bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& contents, std::string& error) {
-  return engine::ReplaceFileAtomically(path, contents, error);
 }
 
 }  // namespace framework

@@ -1,4 +1,4 @@
-// Whole-file reads and crash-safe replacement of small files.
+// Whole-file reads of small files (replacing one: engine/core/atomic_file.h).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,5 @@ namespace framework {
 // for a file larger than `maxBytes` (nothing is read then).
 bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error,
                    std::uintmax_t maxBytes);
-
-// Writes `contents` to a fresh, exclusively created temp file beside `path`,
-// syncs it, renames it over `path` and syncs the folder. False with `error`
-// set on failure; `path` is untouched then.
-bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& contents, std::string& error);
 
 }  // namespace framework

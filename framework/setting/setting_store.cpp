@@ -10,6 +10,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/json_bounds.h"
 #include "engine/core/log.h"
 #include "framework/core/exception.h"
@@ -156,7 +157,7 @@ bool SettingStore::Save() {
     }
   }
   std::string error;
-  if (!ReplaceFileAtomically(m_FilePath, Serialize(), error)) {
+  if (!engine::ReplaceFileAtomically(m_FilePath, Serialize(), error)) {
     engine::LogError("Failed to save settings file '{}': {}.", m_FilePath.string(), error);
     return false;
   }
