@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (clang, libFuzzer) and runs each for a few
 # seconds from its seed corpus, so a parser crash found once stays fixed.
+# A fixed mutation seed makes a run a prefix of any longer run on the same
+# tree: what passed here passes in CI. Longer, random runs: docs/fuzzing.md.
 # Usage: scripts/fuzz-smoke.sh [SECONDS_PER_TARGET]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,7 +30,7 @@ for target in "${targets[@]}"; do
     dirs+=("$seeds")
   fi
   echo "fuzz-smoke: $target for ${seconds}s"
-  "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=0 -artifact_prefix="$corpus.crash-" "${dirs[@]}" >"$corpus.log" 2>&1 || {
+  "$exe" -seed="${BRK_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -print_final_stats=0 -artifact_prefix="$corpus.crash-" "${dirs[@]}" >"$corpus.log" 2>&1 || {
     tail -n 40 "$corpus.log" >&2
     echo "fuzz-smoke: $target failed; the input is kept as $corpus.crash-*" >&2
     exit 1

@@ -4,6 +4,7 @@
 // Functions that raise keep no C++ object with a destructor on their frame:
 // Lua errors unwind with longjmp.
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -26,6 +27,16 @@ namespace {
 constexpr const char* kDocumentMeta = "rapidjson.Document";
 constexpr const char* kSchemaMeta = "rapidjson.SchemaDocument";
 constexpr const char* kValidatorMeta = "rapidjson.SchemaValidator";
+
+// The validator asks its state allocator for zero bytes when a schema has
+// "dependencies" or "required" but no "properties", then memsets the result;
+// the C allocator answers null for zero bytes, which memset may not take.
+struct ValidatorStateAllocator : rapidjson::CrtAllocator {
+  void* Malloc(size_t size) { return std::malloc(size != 0 ? size : 1); }
+};
+using Validator = rapidjson::GenericSchemaValidator<rapidjson::SchemaDocument,
+                                                    rapidjson::BaseReaderHandler<rapidjson::UTF8<>, void>,
+                                                    ValidatorStateAllocator>;
 
 // A schema keeps its own copy of the document it was made from.
 struct SchemaHolder {
@@ -365,8 +376,8 @@ int LSchemaDocument(lua_State* L) {
 
 int LSchemaValidator(lua_State* L) {
   auto* holder = static_cast<SchemaHolder*>(luaL_checkudata(L, 1, kSchemaMeta));
-  void* mem = lua_newuserdatauv(L, sizeof(rapidjson::SchemaValidator), 1);
-  new (mem) rapidjson::SchemaValidator(*holder->schema);
+  void* mem = lua_newuserdatauv(L, sizeof(Validator), 1);
+  new (mem) Validator(*holder->schema);
   luaL_setmetatable(L, kValidatorMeta);
   lua_pushvalue(L, 1);  // keeps the schema alive as long as the validator
   lua_setiuservalue(L, -2, 1);
@@ -374,7 +385,7 @@ int LSchemaValidator(lua_State* L) {
 }
 
 int ValidatorValidate(lua_State* L) {
-  auto& validator = *static_cast<rapidjson::SchemaValidator*>(luaL_checkudata(L, 1, kValidatorMeta));
+  auto& validator = *static_cast<Validator*>(luaL_checkudata(L, 1, kValidatorMeta));
   rapidjson::Document& doc = CheckDocument(L, 2);
   validator.Reset();
   if (doc.Accept(validator)) {
@@ -422,7 +433,7 @@ void RegisterDocument(lua_State* L) {
   static const luaL_Reg none[] = {{nullptr, nullptr}};
   NewClass(L, kDocumentMeta, documentMethods, &Destroy<rapidjson::Document>, objectMeta);
   NewClass(L, kSchemaMeta, none, &Destroy<SchemaHolder>, objectMeta);
-  NewClass(L, kValidatorMeta, validatorMethods, &Destroy<rapidjson::SchemaValidator>, objectMeta);
+  NewClass(L, kValidatorMeta, validatorMethods, &Destroy<Validator>, objectMeta);
   static const luaL_Reg functions[] = {{"Document", LDocument},
                                        {"SchemaDocument", LSchemaDocument},
                                        {"SchemaValidator", LSchemaValidator},

@@ -122,6 +122,11 @@ TEST_F(JsonDocumentTest, SchemaValidation) {
     assert(pat:validate(json.Document('{"id": "abc-12", "x.a": 1}')))
     assert(not pat:validate(json.Document('{"id": "abc-1234"}')))
     assert(not pat:validate(json.Document('{"x.b": "s"}')))
+    -- "dependencies" or "required" without "properties" (found by fuzzing).
+    local deps = json.SchemaValidator(json.SchemaDocument('{"dependencies": {}}'))
+    assert(deps:validate(json.Document('{"a": 1}')))
+    local req = json.SchemaValidator(json.SchemaDocument('{"required": ["a"]}'))
+    assert(req:validate(json.Document('{"a": 1}')) and not req:validate(json.Document('{}')))
   )lua");
   // Schemas RapidJSON would crash on (null sub-schemas, endless "$ref"
   // loops, assertions, division by zero, patterns its regex compiler
