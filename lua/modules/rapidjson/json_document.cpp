@@ -384,6 +384,36 @@ int LSchemaValidator(lua_State* L) {
   return 1;
 }
 
+// A JSON pointer as a URI fragment ("#/a/0"). RapidJSON's own writer
+// validates each name as UTF-8 and reads past the end of a name cut inside
+// a multi-byte sequence; documents are parsed without UTF-8 validation, so
+// names are written byte by byte here, every byte outside the unreserved set
+// percent-encoded.
+std::string UriFragment(const rapidjson::Pointer& pointer) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "#";
+  for (size_t i = 0; i < pointer.GetTokenCount(); ++i) {
+    const rapidjson::Pointer::Token& token = pointer.GetTokens()[i];
+    out += '/';
+    for (rapidjson::SizeType j = 0; j < token.length; ++j) {
+      const auto c = static_cast<unsigned char>(token.name[j]);
+      if (c == '~') {
+        out += "~0";
+      } else if (c == '/') {
+        out += "~1";
+      } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                 c == '.' || c == '_') {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+  }
+  return out;
+}
+
 int ValidatorValidate(lua_State* L) {
   auto& validator = *static_cast<Validator*>(luaL_checkudata(L, 1, kValidatorMeta));
   rapidjson::Document& doc = CheckDocument(L, 2);
@@ -394,10 +424,9 @@ int ValidatorValidate(lua_State* L) {
   }
   lua_pushboolean(L, 0);
   {
-    rapidjson::StringBuffer where;
-    validator.GetInvalidDocumentPointer().StringifyUriFragment(where);
     const std::string message = std::string("invalid \"") + validator.GetInvalidSchemaKeyword() +
-                                "\" in document at pointer \"" + where.GetString() + "\"";
+                                "\" in document at pointer \"" +
+                                UriFragment(validator.GetInvalidDocumentPointer()) + "\"";
     lua_pushlstring(L, message.data(), message.size());
   }
   validator.Reset();

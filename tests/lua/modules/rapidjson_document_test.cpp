@@ -127,6 +127,13 @@ TEST_F(JsonDocumentTest, SchemaValidation) {
     assert(deps:validate(json.Document('{"a": 1}')))
     local req = json.SchemaValidator(json.SchemaDocument('{"required": ["a"]}'))
     assert(req:validate(json.Document('{"a": 1}')) and not req:validate(json.Document('{}')))
+    -- The failing place as a URI fragment: "~" and "/" escaped, other bytes
+    -- percent-encoded, also names cut inside a UTF-8 sequence (found by fuzzing).
+    local typed = json.SchemaValidator(json.SchemaDocument('{"additionalProperties": {"type": "number"}}'))
+    local ok, err = typed:validate(json.Document('{"a/b~\195\169 x": "s"}'))
+    assert(not ok and err == 'invalid "type" in document at pointer "#/a~1b~0%C3%A9%20x"', err)
+    ok, err = typed:validate(json.Document('{"\240": "s"}'))
+    assert(not ok and err == 'invalid "type" in document at pointer "#/%F0"', err)
   )lua");
   // Schemas RapidJSON would crash on (null sub-schemas, endless "$ref"
   // loops, assertions, division by zero, patterns its regex compiler
