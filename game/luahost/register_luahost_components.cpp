@@ -11,6 +11,7 @@
 #include "game/webrequest/lua_web_request_helper.h"
 #include "game/ui/binding/view_binding.h"
 #include "game/ui/loaders/lua_ui_loader_helpers.h"
+#include "game/ui/loaders/sprite_adapter.h"
 
 namespace Brackenly {
 
@@ -26,6 +27,7 @@ void RegisterLuaHostComponentTypes(engine::ComponentTypeRegistry& types) {
   types.Register(UI::LuaUISpriteHelper::TypeInfo());
   types.Register(UI::LuaUITextureHelper::TypeInfo());
   types.Register(UI::LuaUIMaterialHelper::TypeInfo());
+  types.Register(UI::SpriteAdapter::TypeInfo());
   types.Register(UI::Binding::ViewBinding::TypeInfo());
   // Where the host's component types are known, GameEntry can build the host.
   RegisterLuaHostLoader();
