@@ -16,6 +16,7 @@
 #include "framework/core/text_format.h"
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
+#include "game/entry/schema_asset_reader.h"
 #include "game/network/dispatch_packet_queue.h"
 #include "game/network/lua_network_channel_helper.h"
 #include "game/network/packets.h"
@@ -27,10 +28,6 @@ template <class T>
 T* Live(const std::weak_ptr<T>& ref) {
   auto locked = ref.lock();
   return locked && locked->IsAlive() ? locked.get() : nullptr;
-}
-
-std::string LoadBinaryError(const std::string& assetName) {
-  return framework::FormatText("Load binary  '{0}' from file system with internal error.", {assetName});
 }
 
 void CheckSetting(const char* field, int value, int least) {
@@ -142,29 +139,7 @@ void LuaNetworkHelper::SendNetworkChannelMessages(const std::string& channelNaem
 }
 
 std::optional<std::string> LuaNetworkHelper::LoadBinaryFromFileSystemToLua(const std::string& fileName) const {
-  const std::string assetName = AssetUtility::GetLuaPBAsset(fileName);
-  framework::ResourceComponent* resources = GameEntry::Resource();
-  if (!resources) {
-    throw framework::FrameworkException("Failed to load the schema '" + assetName +
-                                        "': no resource manager is registered.");
-  }
-  const framework::BaseComponent* base = GameEntry::Base();
-  if (base && base->EditorResourceMode()) {
-    const std::string path = resources->GetBinaryPath(assetName);
-    if (path.empty() || !std::filesystem::is_regular_file(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw framework::FrameworkException(LoadBinaryError(assetName));
-    if (bytes.empty()) return std::nullopt;
-    return bytes;
-  }
-  const int length = resources->GetBinaryLength(assetName);
-  if (length < 1) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  const int read = resources->LoadBinaryFromFileSystem(
-      assetName, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 0, length);
-  if (read != length) throw framework::FrameworkException(LoadBinaryError(assetName));
-  return bytes;
+  return ReadSchemaAsset(AssetUtility::GetLuaPBAsset(fileName), "schema");
 }
 
 void LuaNetworkHelper::Shutdown() {

@@ -13,30 +13,11 @@
 #include "framework/core/text_format.h"
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
+#include "game/entry/schema_asset_reader.h"
 #include "game/sound/sound_extension.h"
 
 namespace Brackenly {
 namespace {
-
-std::string LoadBinaryError(const std::string& assetName) {
-  return framework::FormatText("Load binary  '{0}' from file system with internal error.", {assetName});
-}
-
-// The editor-mode schema: the whole file behind the asset name.
-std::string ReadWholeFile(const std::string& assetName, const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > static_cast<std::uintmax_t>(INT32_MAX)) {
-    throw framework::FrameworkException("Failed to read the player-prefs schema '" + path + "': " +
-                                        (error ? error.message() : std::string("the file is too large")) + ".");
-  }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::ifstream in(path, std::ios::binary);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size()))
-    throw framework::FrameworkException(LoadBinaryError(assetName));
-  return bytes;
-}
 
 }  // namespace
 
@@ -153,25 +134,7 @@ void LuaPlayerPrefsHelper::DestroySaveData(const std::string& fileName) {
 }
 
 std::optional<std::string> LuaPlayerPrefsHelper::LoadBinaryFromFileSystemToLua(const std::string& fileName) {
-  const std::string assetName = AssetUtility::GetLuaPlayerPrefsPBAsset(fileName);
-  framework::ResourceComponent* resources = GameEntry::Resource();
-  if (!resources) {
-    throw framework::FrameworkException("Failed to load the player-prefs schema '" + assetName +
-                                        "': no resource manager is registered.");
-  }
-  const framework::BaseComponent* base = GameEntry::Base();
-  if (base && base->EditorResourceMode()) {
-    const std::string path = resources->GetBinaryPath(assetName);
-    if (path.empty()) return std::nullopt;
-    return ReadWholeFile(assetName, path);
-  }
-
-  const int length = resources->GetBinaryLength(assetName);
-  if (length < 1) return std::nullopt;
-  EnsureCachedBytesSize(length);
-  const int read = resources->LoadBinaryFromFileSystem(assetName, m_CachedBytes, 0, length);
-  if (read != length) throw framework::FrameworkException(LoadBinaryError(assetName));
-  return std::string(reinterpret_cast<const char*>(m_CachedBytes.data()), static_cast<std::size_t>(length));
+  return ReadSchemaAsset(AssetUtility::GetLuaPlayerPrefsPBAsset(fileName), "player-prefs schema", &m_CachedBytes);
 }
 
 framework::SoundManager& LuaPlayerPrefsHelper::RequireSound(const char* operation,
@@ -189,18 +152,13 @@ void LuaPlayerPrefsHelper::SetSystemSoundVolume(const std::string& soundGroupNam
   SoundExtension::SetVolume(RequireSound("SetSystemSoundVolume", soundGroupName), soundGroupName, volume);
 }
 
-void LuaPlayerPrefsHelper::EnsureCachedBytesSize(int ensureSize) {
-  if (ensureSize < 0) throw framework::FrameworkException("PlayerPrefs Ensure size is invalid.");
-  if (m_CachedBytes.size() >= static_cast<std::size_t>(ensureSize)) return;
-  const std::int64_t blocks = (static_cast<std::int64_t>(ensureSize) + m_BlockSize - 1) / m_BlockSize;
-  m_CachedBytes = std::vector<std::uint8_t>(static_cast<std::size_t>(blocks * m_BlockSize), 0);
-}
+void LuaPlayerPrefsHelper::EnsureCachedBytesSize(int ensureSize) { m_CachedBytes.Ensure(ensureSize); }
 
 void LuaPlayerPrefsHelper::Shutdown() {
   m_FileSystemComponent.reset();
   m_FileSystem = nullptr;
   m_ClosedReason.clear();
-  m_CachedBytes = {};
+  m_CachedBytes.Release();
 }
 
 }  // namespace Brackenly

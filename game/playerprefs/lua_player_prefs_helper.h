@@ -15,6 +15,8 @@
 #include "framework/components/small_manager_components.h"
 #include "framework/sound/sound_manager.h"
 
+#include "game/entry/schema_asset_reader.h"
+
 namespace Brackenly {
 
 class LuaPlayerPrefsHelper final : public engine::Component {
@@ -70,7 +72,7 @@ class LuaPlayerPrefsHelper final : public engine::Component {
   // State, for the host's tools and tests.
   const std::string& FilePath() const { return m_FilePath; }
   const std::string& FileName() const { return m_FileName; }
-  std::size_t CachedBytesSize() const { return m_CachedBytes.size(); }
+  std::size_t CachedBytesSize() const { return m_CachedBytes.Size(); }
   // The open container, or null while the store is closed.
   framework::FileSystem* OpenFileSystem() const;
 
@@ -93,7 +95,7 @@ class LuaPlayerPrefsHelper final : public engine::Component {
   std::string m_FileName;
   // Why the store is closed after Initialize, for the record operations' errors.
   std::string m_ClosedReason;
-  std::vector<std::uint8_t> m_CachedBytes;
+  BlockBuffer m_CachedBytes{m_BlockSize, "PlayerPrefs Ensure size is invalid."};
 };
 
 }  // namespace Brackenly

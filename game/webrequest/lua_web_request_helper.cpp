@@ -17,6 +17,7 @@
 #include "framework/webrequest/web_request_events.h"
 #include "game/entry/asset_utility.h"
 #include "game/entry/game_entry.h"
+#include "game/entry/schema_asset_reader.h"
 #include "game/webrequest/custom_send_message_data.h"
 
 namespace Brackenly::Network {
@@ -42,12 +43,6 @@ std::string FillRoute(const std::string& root, const std::string& route) {
     }
   }
   return out;
-}
-
-std::string ReadWholeFile(const std::string& assetName, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw framework::FrameworkException("Load binary  '" + assetName + "' from file system with internal error.");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -152,38 +147,14 @@ void LuaWebRequestHelper::OnWebRequestFailure(const framework::GameEventArgs& e)
 }
 
 std::optional<std::string> LuaWebRequestHelper::LoadBinaryFromFileSystemToLua(const std::string& fileName) {
-  const std::string assetName = AssetUtility::GetLuaWebPBAsset(fileName);
-  framework::ResourceComponent* resources = GameEntry::Resource();
-  if (!resources) {
-    throw framework::FrameworkException("Failed to load the web schema '" + assetName +
-                                        "': no resource manager is registered.");
-  }
-  const framework::BaseComponent* base = GameEntry::Base();
-  if (base && base->EditorResourceMode()) {
-    const std::string path = resources->GetBinaryPath(assetName);
-    if (path.empty()) return std::nullopt;
-    return ReadWholeFile(assetName, path);
-  }
-  const int length = resources->GetBinaryLength(assetName);
-  if (length < 1) return std::nullopt;
-  EnsureCachedBytesSize(length);
-  const int read = resources->LoadBinaryFromFileSystem(assetName, m_CachedBytes, 0, length);
-  if (read != length) {
-    throw framework::FrameworkException("Load binary  '" + assetName + "' from file system with internal error.");
-  }
-  return std::string(reinterpret_cast<const char*>(m_CachedBytes.data()), static_cast<std::size_t>(length));
+  return ReadSchemaAsset(AssetUtility::GetLuaWebPBAsset(fileName), "web schema", &m_CachedBytes);
 }
 
-void LuaWebRequestHelper::EnsureCachedBytesSize(int ensureSize) {
-  if (ensureSize < 0) throw framework::FrameworkException("LuaScriptAsset Ensure size is invalid.");
-  if (m_CachedBytes.size() >= static_cast<std::size_t>(ensureSize)) return;
-  const std::int64_t blocks = (static_cast<std::int64_t>(ensureSize) + m_BlockSize - 1) / m_BlockSize;
-  m_CachedBytes = std::vector<std::uint8_t>(static_cast<std::size_t>(blocks * m_BlockSize), 0);
-}
+void LuaWebRequestHelper::EnsureCachedBytesSize(int ensureSize) { m_CachedBytes.Ensure(ensureSize); }
 
 void LuaWebRequestHelper::Shutdown() {
   mLuaNetworkDeserializePacket = {};
-  m_CachedBytes = {};
+  m_CachedBytes.Release();
 }
 
 void LuaWebRequestHelper::Unsubscribe() {

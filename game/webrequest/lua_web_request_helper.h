@@ -18,6 +18,8 @@ namespace framework {
 class WebRequestComponent;
 }
 
+#include "game/entry/schema_asset_reader.h"
+
 namespace Brackenly::Network {
 
 class LuaWebRequestHelper final : public engine::Component {
@@ -55,7 +57,7 @@ class LuaWebRequestHelper final : public engine::Component {
 
   // State, for the host's tools and tests.
   const std::string& WebRequestUriRoot() const { return _webRequestUriRoot; }
-  std::size_t CachedBytesSize() const { return m_CachedBytes.size(); }
+  std::size_t CachedBytesSize() const { return m_CachedBytes.Size(); }
 
  protected:
   void OnDestroy() override;
@@ -70,7 +72,7 @@ class LuaWebRequestHelper final : public engine::Component {
   std::weak_ptr<framework::WebRequestComponent> mWebRequestComponent;
   lua::LuaFunction mLuaNetworkDeserializePacket;
   std::string _webRequestUriRoot;
-  std::vector<std::uint8_t> m_CachedBytes;
+  BlockBuffer m_CachedBytes{m_BlockSize, "LuaScriptAsset Ensure size is invalid."};
 
   std::weak_ptr<framework::EventComponent> m_EventComponent;
   framework::EventToken m_SuccessToken = 0;

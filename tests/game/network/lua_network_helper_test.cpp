@@ -136,11 +136,13 @@ TEST_F(NetworkLuaTest, OperationsBeforeLuaSetInitAndAfterShutdownRaise) {
   )");
 }
 
-TEST_F(NetworkLuaTest, SchemaAssetsThatAreMissingOrEmptyYieldNothing) {
+// In editor resource mode a schema file is read whole, as the other helpers
+// read theirs: an empty file gives an empty text, a missing one nothing.
+TEST_F(NetworkLuaTest, SchemaAssetsThatAreMissingYieldNothing) {
   framework::test::WriteFile(AssetRoot() / "Assets/GameMain/Lua/Network/Protocol/Empty.pb.bytes", "");
   StartNetwork();
   Run(R"(
-    assert(net:LoadBinaryFromFileSystemToLua("Empty") == nil)
+    assert(net:LoadBinaryFromFileSystemToLua("Empty") == "")
     assert(net:LoadBinaryFromFileSystemToLua("Missing") == nil)
     local bytes = net:LoadBinaryFromFileSystemToLua("NetTest")
     assert(type(bytes) == "string" and #bytes > 0)
