@@ -8,7 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 config="${1:-release}"
 targets=("${@:2}")
 case "$config" in
-  release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRK_SANITIZE=OFF) ;;
+  # Line tables only here too: every test program links the whole host, and
+  # full debug information made each of them about 230 MB.
+  release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRK_SANITIZE=OFF
+                  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
   # Line tables only: sanitizer reports keep file and line, while the build
   # stays a third of its size on disk and links faster.
   asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DBRK_SANITIZE=ON -DBRK_BUILD_BENCH=OFF
