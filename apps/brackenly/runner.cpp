@@ -182,7 +182,11 @@ Verdict JudgeTests(Brackenly::LuaTestRunner& tests, const TestRunOptions& testOp
                             : "the game's start-up did not finish, so no test ran");
   }
   const auto& results = tests.Results();
-  std::cout << Brackenly::TestSummaryLine(results, tests.FileCount()) << std::endl;
+  if (startupDone) {
+    std::cout << Brackenly::TestSummaryLine(results, tests.FileCount()) << std::endl;
+  } else {
+    std::cout << "Tests: none ran; the game did not start." << std::endl;
+  }
   Verdict verdict;
   if (!testOptions.JUnitFile.empty()) {
     try {
