@@ -12,4 +12,5 @@ persistent="$(mktemp -d)"
 trap 'rm -rf "$persistent"' EXIT
 "$build/apps/brackenly/brackenly" run --frames 300 --dt 0.0166667 --persistent "$persistent" --lua-watchdog 10
 echo "demo: played (at most 300 frames)"
+"$build/apps/brackenly/brackenly" test --persistent "$persistent" --lua-watchdog 10
 bash "$root/scripts/fuzz-smoke.sh" 5

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "apps/brackenly/options.h"
 #include "apps/brackenly/runner.h"
 #include "apps/brackenly/starter.h"
+#include "apps/brackenly/test_files.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -41,29 +43,52 @@ int main(int argc, char** argv) {
   std::string logLevel = "info";
 
   CLI::App* run = app.add_subcommand("run", "Boot the game and run frames (headless unless --window).");
-  run->add_option("--assets", options.AssetRoot, "Asset root folder (default: the bundled demo)")
-      ->check(runner::ExistingFolder());
-  run->add_option("--frames", frames, "Stop after this many frames (1 or more)")->check(runner::WholeNumberFrom(1));
-  run->add_option("--dt", dt, "Fixed frame time in seconds (deterministic clock)")->check(runner::FrameTime());
-  run->add_option("--persistent", options.PersistentDataPath, "Folder for saves and settings")
-      ->check(runner::FolderOrMissing());
-  run->add_option("--language", options.DeviceLanguage, "Language the device reports (a language name, e.g. English)")
-      ->check(runner::LanguageName());
-  run->add_option("--sdk-config", options.SdkConfigPath, "Answers of the desktop SDK (JSON, see docs/desktop-sdk.md)")
-      ->check(runner::ExistingRegularFile());
-  run->add_option("--input", options.InputFile, "Replay this input script of timed touch, key and mouse events "
-                                                "(docs/formats/input-script.md)")
-      ->check(runner::ExistingRegularFile());
-  run->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
-      ->check(runner::OneOf({"debug", "info", "warning", "error"}));
-  run->add_flag("--window", window, "Open a desktop window (not available in this build)");
+  CLI::App* test = app.add_subcommand(
+      "test", "Boot the game, then run its Lua test files (*_test.lua.bytes) inside the frame loop.");
   std::size_t luaMemoryMiB = 0;
-  run->add_option("--lua-memory-limit", luaMemoryMiB,
-                  "Memory limit of the game's Lua environment in MiB (scripts get \"not enough memory\"; default: none)")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
-  run->add_option("--lua-watchdog", options.LuaWatchdogSeconds,
-                  "Stop a script that runs this many seconds without returning to the host (default: off)")
-      ->check(CLI::PositiveNumber);
+  bool watch = false;
+  // The options both commands share, bound to the same values.
+  for (CLI::App* command : {run, test}) {
+    command->add_option("--assets", options.AssetRoot, "Asset root folder (default: the bundled demo)")
+        ->check(runner::ExistingFolder());
+    command->add_option("--frames", frames, "Stop after this many frames (1 or more)")
+        ->check(runner::WholeNumberFrom(1));
+    command->add_option("--dt", dt, command == test ? "Fixed frame time in seconds (default for tests: 1/60)"
+                                                    : "Fixed frame time in seconds (deterministic clock)")
+        ->check(runner::FrameTime());
+    command->add_option("--persistent", options.PersistentDataPath, "Folder for saves and settings")
+        ->check(runner::FolderOrMissing());
+    command->add_option("--language", options.DeviceLanguage,
+                        "Language the device reports (a language name, e.g. English)")
+        ->check(runner::LanguageName());
+    command->add_option("--sdk-config", options.SdkConfigPath,
+                        "Answers of the desktop SDK (JSON, see docs/desktop-sdk.md)")
+        ->check(runner::ExistingRegularFile());
+    command->add_option("--input", options.InputFile, "Replay this input script of timed touch, key and mouse events "
+                                                      "(docs/formats/input-script.md)")
+        ->check(runner::ExistingRegularFile());
+    command->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
+        ->check(runner::OneOf({"debug", "info", "warning", "error"}));
+    command->add_option("--lua-memory-limit", luaMemoryMiB,
+                        "Memory limit of the game's Lua environment in MiB (scripts get \"not enough memory\"; "
+                        "default: none)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+    command->add_option("--lua-watchdog", options.LuaWatchdogSeconds,
+                        "Stop a script that runs this many seconds without returning to the host (default: off)")
+        ->check(CLI::PositiveNumber);
+    command->add_flag("--watch", watch,
+                      "Hot reload: apply changed scripts, tables and dictionaries of the asset root while it runs");
+  }
+  run->add_flag("--window", window, "Open a desktop window (not available in this build; it would watch the assets)");
+  std::string junit;
+  test->add_option("--junit", junit, "Also write the results as JUnit XML to this file");
+  int frameBudget = 600;
+  test->add_option("--frame-budget", frameBudget, "Frames a test may take unless it names its own (default 600)")
+      ->check(CLI::Range(1, 1000000));
+  std::vector<std::string> testPaths;
+  test->add_option("PATH", testPaths,
+                   "Test files or folders in the asset root (default: every *_test.lua.bytes below "
+                   "Assets/GameMain/Lua/Tests)");
   std::string script;
   run->add_option("--script", script, "Run this Lua file as the launch module, with the built-in starter assets")
       ->check(runner::ExistingRegularFile())
@@ -92,6 +117,7 @@ int main(int argc, char** argv) {
   }
 
   if (create->parsed()) return runner::NewProject(newDir);
+  options.Watch = watch || window;  // a window is for editing: it watches by default
   if (window) {
     engine::LogError("The desktop window mode is not available in this build; run headless.");
     return runner::kExitUsage;
@@ -103,6 +129,25 @@ int main(int argc, char** argv) {
                       : logLevel == "warning" ? engine::LogLevel::Warning
                       : logLevel == "error"   ? engine::LogLevel::Error
                                               : engine::LogLevel::Info);
+  if (test->parsed()) {
+    if (dt <= 0.0) options.FixedDelta = 1.0 / 60.0;  // tests see the same frames every run
+    runner::TestRunOptions tests;
+    tests.JUnitFile = junit;
+    tests.FrameBudget = frameBudget;
+    try {
+      tests.Assets = runner::FindTestAssets(options.AssetRoot, testPaths);
+    } catch (const std::exception& e) {
+      engine::LogError("{}", e.what());
+      return runner::kExitUsage;
+    }
+    if (tests.Assets.empty()) {
+      engine::LogError("No test files (*{}) below '{}' of the asset root '{}'.", runner::kTestFileSuffix,
+                       runner::kDefaultTestFolder, options.AssetRoot.string());
+      return runner::kExitTestsFailed;
+    }
+    options.Tests = std::move(tests);
+    return runner::RunGame(options);
+  }
   if (script.empty()) return runner::RunGame(options);
   try {
     runner::ScriptRoot root(script);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -20,8 +21,13 @@
 #include "framework/components/resource_component.h"
 #include "framework/core/app_environment.h"
 #include "framework/registry/component_registry.h"
+#include "framework/resource/asset_watcher.h"
 #include "game/entry/game_entry.h"
 #include "game/host/game_types.h"
+#include "game/luahost/hot_reload.h"
+#include "game/luahost/lua_component.h"
+#include "game/luatest/lua_test_runner.h"
+#include "game/luatest/test_report.h"
 #include "game/procedures/startup_status.h"
 #include "lua/binding/callback_errors.h"
 
@@ -29,21 +35,53 @@ namespace runner {
 namespace {
 
 // Drives the world and ends the run on a fatal start-up error, on a start-up
-// that can never finish, or on the framework's shutdown request.
+// that can never finish, or on the framework's shutdown request. In a test
+// run the tests decide the end: the game's own shutdown request waits for
+// them.
 class RunTarget final : public engine::FrameTarget {
  public:
   RunTarget(engine::World& world, engine::InputScriptPlayer* input) : m_World(world), m_Input(input) {}
+  void SetWatcher(framework::AssetWatcher* watcher) { m_Watcher = watcher; }
+  void SetTests(Brackenly::LuaTestRunner* tests, int startupFrames) {
+    m_Tests = tests;
+    m_StartupFrames = startupFrames;
+  }
+  void SetBeforeFrame(std::function<void(long long)> beforeFrame) { m_BeforeFrame = std::move(beforeFrame); }
+
   void RunFrame(double unscaledDelta, double realtime) override {
+    ++m_Frame;
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
-    if (m_Input) m_Input->PlayFrame(++m_Frame, m_World.GetTime().UnscaledTime(), m_World);
+    if (m_BeforeFrame) m_BeforeFrame(m_Frame);
+    if (m_Watcher) m_Reload.Apply(m_Watcher->Poll());
+    if (m_Input) m_Input->PlayFrame(m_Frame, m_World.GetTime().UnscaledTime(), m_World);
+    if (m_Tests && !m_Tests->Done() && m_StartupDone) {
+      Brackenly::LuaComponent* host = Brackenly::GameEntry::LuaMgr();
+      if (host && host->IsStartLuaFramework()) m_Tests->Step();
+    }
     m_World.Step(unscaledDelta, realtime);
   }
   bool QuitRequested() const override {
-    if (GameQuit() || framework::AppEnvironment::FatalError()) return true;
+    if (framework::AppEnvironment::FatalError()) return true;
+    if (m_Tests) {
+      if (m_Tests->Done()) return true;
+      if (m_World.QuitRequested() || framework::AppEnvironment::RequestedExit()) {
+        m_Tests->Abort("the run ended before the test finished (a script called os.exit, or the program was asked "
+                       "to quit)");
+        return true;
+      }
+      if (GameQuit() && !m_ShutdownNoted) {
+        m_ShutdownNoted = true;
+        engine::LogInfo("The game asked to shut down while the tests run; the run goes on until they end.");
+      }
+    } else if (GameQuit()) {
+      return true;
+    }
     if (!m_StartupDone) {
       if (Brackenly::StartupFinished()) {
         m_StartupDone = true;
       } else if (Brackenly::StartupBlocked()) {
+        return true;
+      } else if (m_Tests && m_Frame >= m_StartupFrames) {
         return true;
       }
     }
@@ -55,11 +93,18 @@ class RunTarget final : public engine::FrameTarget {
     auto* base = Brackenly::GameEntry::Base();
     return base && base->ShutdownRequest().has_value();
   }
+  bool StartupDone() const { return m_StartupDone; }
 
  private:
   engine::World& m_World;
   mutable bool m_StartupDone = false;
+  mutable bool m_ShutdownNoted = false;
   engine::InputScriptPlayer* m_Input;
+  framework::AssetWatcher* m_Watcher = nullptr;
+  Brackenly::HotReload m_Reload;
+  Brackenly::LuaTestRunner* m_Tests = nullptr;
+  int m_StartupFrames = 0;
+  std::function<void(long long)> m_BeforeFrame;
   long long m_Frame = 0;
 };
 
@@ -109,6 +154,61 @@ Verdict Judge(const RunTarget& target, const RunOptions& options, long long fram
   }
   if (limit > 0 && frames >= limit) return {kExitOk, fmt::format("the frame limit of {} was reached", limit)};
   return {kExitOk, "the frame loop stopped"};
+}
+
+std::unique_ptr<framework::AssetWatcher> StartWatching(const std::filesystem::path& assetRoot) {
+  auto base = framework::ComponentRegistry::Get<framework::BaseComponent>();
+  if (base && !base->EditorResourceMode()) {
+    engine::LogWarning("Hot reload works in editor resource mode only; this boot scene plays from packs, so nothing "
+                       "is watched.");
+    return nullptr;
+  }
+  try {
+    auto watcher = std::make_unique<framework::AssetWatcher>(assetRoot);
+    engine::LogInfo("Hot reload: watching '{}' ({} folders); changed scripts, tables and dictionaries are applied at "
+                    "the start of the next frame.", assetRoot.string(), watcher->WatchCount());
+    return watcher;
+  } catch (const std::exception& e) {
+    engine::LogWarning("Hot reload is off: {}", e.what());
+    return nullptr;
+  }
+}
+
+// The verdict of a test run: the tests' own once the scripts started.
+Verdict JudgeTests(Brackenly::LuaTestRunner& tests, const TestRunOptions& testOptions, const RunOptions& options,
+                   const Verdict& run, bool startupDone) {
+  if (!tests.Done()) {
+    tests.Abort(startupDone ? "the run ended before the test finished (frame limit)"
+                            : "the game's start-up did not finish, so no test ran");
+  }
+  const auto& results = tests.Results();
+  if (startupDone) {
+    std::cout << Brackenly::TestSummaryLine(results, tests.FileCount()) << std::endl;
+  } else {
+    std::cout << "Tests: none ran; the game did not start." << std::endl;
+  }
+  Verdict verdict;
+  if (!testOptions.JUnitFile.empty()) {
+    try {
+      Brackenly::WriteReportFile(testOptions.JUnitFile, Brackenly::JUnitXml(results, options.FixedDelta.value_or(1.0 / 60)));
+    } catch (const std::exception& e) {
+      engine::LogError("{}", e.what());
+      return {kExitTestsFailed, e.what()};
+    }
+  }
+  if (!startupDone) {
+    if (run.Status != kExitOk) return run;
+    return {kExitStartupUnfinished, fmt::format("the start-up did not finish within {} frames, so no test ran",
+                                                testOptions.StartupFrames)};
+  }
+  std::size_t passed = 0;
+  for (const auto& result : results) passed += result.Passed() ? 1 : 0;
+  if (results.empty()) return {kExitTestsFailed, "there were no tests to run"};
+  if (passed != results.size()) {
+    return {kExitTestsFailed, fmt::format("{} of {} tests did not pass", results.size() - passed, results.size())};
+  }
+  verdict.Reason = fmt::format("all {} tests passed", results.size());
+  return verdict;
 }
 
 std::shared_ptr<engine::TemplateAsset> LoadBootScene(framework::ResourceManager& resources, BootAssetSource& source,
@@ -195,6 +295,17 @@ int RunGame(const RunOptions& options) {
     }
 
     RunTarget target(*world, input.get());
+    target.SetBeforeFrame(options.BeforeFrame);
+    std::unique_ptr<framework::AssetWatcher> watcher;
+    if (options.Watch) watcher = StartWatching(options.AssetRoot);
+    target.SetWatcher(watcher.get());
+    std::unique_ptr<Brackenly::LuaTestRunner> tests;
+    if (options.Tests) {
+      tests = std::make_unique<Brackenly::LuaTestRunner>(
+          options.Tests->Assets, options.Tests->FrameBudget,
+          [](const Brackenly::LuaTestResult& result) { std::cout << Brackenly::TestResultLine(result) << std::endl; });
+      target.SetTests(tests.get(), options.Tests->StartupFrames);
+    }
     std::unique_ptr<engine::Clock> clock;
     if (options.FixedDelta) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
@@ -209,7 +320,8 @@ int RunGame(const RunOptions& options) {
     }
     engine::FrameLoop loop(target, *clock);
     long long frames = loop.Run(options.Frames.value_or(0));
-    const Verdict verdict = Judge(target, options, frames);
+    Verdict verdict = Judge(target, options, frames);
+    if (tests) verdict = JudgeTests(*tests, *options.Tests, options, verdict, target.StartupDone());
     status = verdict.Status;
     world.reset();  // every component is torn down while the environment is still set
     lua::FlushCallbackErrors();

@@ -60,6 +60,12 @@ class DataTable {
 
   // Adds a row under its id; false (and nothing added) if the id exists.
   bool AddDataRow(RowPtr row);
+  // Takes the rows of `other` (same row type) in place of this table's own,
+  // which `other` gets; the table keeps its type and name.
+  void SwapRows(DataTable& other) noexcept {
+    m_Rows.swap(other.m_Rows);
+    m_Index.swap(other.m_Index);
+  }
   // The message for a rejected duplicate id.
   std::string DuplicateIdMessage(std::int32_t id) const;
 

@@ -21,6 +21,7 @@ struct DataTableManager::ReadRequest {
   std::string AssetName;
   std::any UserData;
   std::chrono::steady_clock::time_point Start;
+  bool Reload = false;  // a hot reload: parsed aside, swapped in only when whole
 };
 
 DataTableManager::DataTableManager() : m_Life(std::make_shared<DataTableManager*>(this)) {}
@@ -65,6 +66,41 @@ void DataTableManager::ReadData(DataTable& dataTable, const std::string& dataTab
     throw FrameworkException("Failed to read data table '" + dataTable.FullName() + "' from asset '" +
                              dataTableAssetName + "': there is no resource manager.");
 
+  auto& sources = m_ReadSources[dataTableAssetName];
+  std::erase_if(sources, [&](const ReadSource& source) {
+    auto table = source.Table.lock();
+    return !table || table == owned;
+  });
+  sources.push_back(ReadSource{owned, priority, userData});
+  StartRead(owned, dataTableAssetName, priority, std::move(userData), false);
+}
+
+bool DataTableManager::HasReadAsset(const std::string& dataTableAssetName) const {
+  auto it = m_ReadSources.find(dataTableAssetName);
+  if (it == m_ReadSources.end()) return false;
+  for (const ReadSource& source : it->second) {
+    if (!source.Table.expired()) return true;
+  }
+  return false;
+}
+
+int DataTableManager::ReloadData(const std::string& dataTableAssetName) {
+  auto it = m_ReadSources.find(dataTableAssetName);
+  if (it == m_ReadSources.end()) return 0;
+  int started = 0;
+  for (const ReadSource& source : it->second) {
+    std::shared_ptr<DataTable> table = source.Table.lock();
+    if (!table || IsReadingData(*table) || !GetResourceManager()) continue;
+    StartRead(table, dataTableAssetName, source.Priority, source.UserData, true);
+    ++started;
+  }
+  return started;
+}
+
+void DataTableManager::StartRead(const std::shared_ptr<DataTable>& owned, const std::string& dataTableAssetName,
+                                 int priority, std::any userData, bool reload) {
+  ResourceManager* resources = GetResourceManager();
+  DataTable& dataTable = *owned;
   auto request = std::make_shared<ReadRequest>();
   request->Life = m_Life;
   request->Table = owned;
@@ -72,6 +108,7 @@ void DataTableManager::ReadData(DataTable& dataTable, const std::string& dataTab
   request->AssetName = dataTableAssetName;
   request->UserData = std::move(userData);
   request->Start = std::chrono::steady_clock::now();
+  request->Reload = reload;
 
   LoadAssetCallbacks callbacks;
   callbacks.LoadAssetSuccess = [request, resources](const std::string& assetName,
@@ -96,6 +133,19 @@ void DataTableManager::ReadData(DataTable& dataTable, const std::string& dataTab
                           asset->TypeName() + ", not raw bytes.");
       return;
     }
+    if (request->Reload) {
+      DataTable fresh(table->RowType(), table->Name());
+      DataTableReadResult result = fresh.ParseData(assetName, bytes->Bytes(), &request->UserData);
+      if (result.Ok) {
+        table->SwapRows(fresh);
+        engine::LogInfo("Hot reload: data table '{}' read again from '{}' ({} rows).", request->TableName, assetName,
+                        table->Count());
+        self.FinishRead(request, true, {});
+      } else {
+        self.FinishReload(request, result.ErrorMessage);
+      }
+      return;
+    }
     DataTableReadResult result = table->ParseData(assetName, bytes->Bytes(), &request->UserData);
     if (result.Ok) {
       self.FinishRead(request, true, {});
@@ -109,6 +159,10 @@ void DataTableManager::ReadData(DataTable& dataTable, const std::string& dataTab
                                          const std::string& errorMessage, const UserData&) {
     auto life = request->Life.lock();
     if (!life) return;
+    if (request->Reload) {
+      (*life)->FinishReload(request, errorMessage);
+      return;
+    }
     (*life)->FinishRead(request, false,
                         "Load data table failure, data table asset name '" + assetName + "', status '" +
                             LoadResourceStatusName(status) + "': " + errorMessage);
@@ -141,7 +195,17 @@ void DataTableManager::FinishRead(const std::shared_ptr<ReadRequest>& request, b
   }
 }
 
+void DataTableManager::FinishReload(const std::shared_ptr<ReadRequest>& request, const std::string& errorMessage) {
+  if (std::shared_ptr<DataTable> table = request->Table.lock()) {
+    auto it = m_PendingReads.find(table.get());
+    if (it != m_PendingReads.end() && --it->second <= 0) m_PendingReads.erase(it);
+  }
+  engine::LogError("Hot reload of data table '{}' from '{}' failed; its old rows stay: {}", request->TableName,
+                   request->AssetName, errorMessage);
+}
+
 void DataTableManager::Shutdown() {
+  m_ReadSources.clear();
   m_Life = std::make_shared<DataTableManager*>(this);  // orphans every read in flight
   m_PendingReads.clear();
   m_Tables.Clear();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/datatable/data_row_traits.h"
 #include "framework/datatable/data_table.h"
@@ -72,6 +73,16 @@ class DataTableManager {
   // Reads in flight across all tables.
   int ReadingDataCount() const;
 
+  // Hot reload: reads `dataTableAssetName` again into every live table that
+  // ReadData was asked to read it into. The new rows take the old ones'
+  // place only when the whole asset parses; then the usual success event
+  // fires, carrying the first read's user data. A failure is logged and the
+  // old rows stay (no event). Tables with a read in flight are left alone.
+  // Returns the number of reads started.
+  int ReloadData(const std::string& dataTableAssetName);
+  // True when ReadData read this asset into a table that still exists.
+  bool HasReadAsset(const std::string& dataTableAssetName) const;
+
   // Destroys every table; reads in flight end without an event.
   void Shutdown();
 
@@ -87,8 +98,20 @@ class DataTableManager {
  private:
   struct ReadRequest;
   void FinishRead(const std::shared_ptr<ReadRequest>& request, bool ok, std::string errorMessage);
+  // A hot reload that did not parse: logged, no event, the old rows stay.
+  void FinishReload(const std::shared_ptr<ReadRequest>& request, const std::string& errorMessage);
+
+  // Where each table was read from, for ReloadData.
+  struct ReadSource {
+    std::weak_ptr<DataTable> Table;
+    int Priority = 0;
+    std::any UserData;
+  };
+  void StartRead(const std::shared_ptr<DataTable>& table, const std::string& assetName, int priority,
+                 std::any userData, bool reload);
 
   DataTableCollection m_Tables;
+  std::unordered_map<std::string, std::vector<ReadSource>> m_ReadSources;
   std::unordered_map<const DataTable*, int> m_PendingReads;  // only for live tables
   // Reads in flight hold this weakly: a shut-down or destroyed manager is never called back.
   std::shared_ptr<DataTableManager*> m_Life;

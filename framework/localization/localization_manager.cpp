@@ -45,7 +45,10 @@ bool LocalizationManager::RemoveRawString(std::string_view key) {
   return true;
 }
 
-void LocalizationManager::RemoveAllRawStrings() { m_Strings.clear(); }
+void LocalizationManager::RemoveAllRawStrings() {
+  m_Strings.clear();
+  m_ReadDictionaries.clear();
+}
 
 void LocalizationManager::SetLocalizationReader(std::unique_ptr<LocalizationReader> reader) {
   m_Reader = std::move(reader);
@@ -92,6 +95,13 @@ bool LocalizationManager::ParseAsset(std::string_view dictionaryAssetName, std::
                                      const std::any& userData) {
   return RunReader("asset '" + std::string(dictionaryAssetName) + "'", [&](LocalizationReader& r) {
     return r.ParseAsset(*this, dictionaryAssetName, contents, userData);
+  });
+}
+
+bool LocalizationManager::ParseAssetInto(LocalizationManager& target, std::string_view dictionaryAssetName,
+                                         std::span<const std::uint8_t> contents, const std::any& userData) {
+  return RunReader("asset '" + std::string(dictionaryAssetName) + "'", [&](LocalizationReader& r) {
+    return r.ParseAsset(target, dictionaryAssetName, contents, userData);
   });
 }
 

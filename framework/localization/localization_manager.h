@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "framework/core/language.h"
 #include "framework/localization/localization_reader.h"
@@ -88,6 +90,15 @@ class LocalizationManager {
   // resource manager's status and reason. Throws FrameworkException for an
   // empty name, without a reader or without a resource manager.
   void ReadData(const std::string& dictionaryAssetName, int priority = 0, std::any userData = {});
+  // Hot reload: reads a dictionary again that ReadData added to the map
+  // since it was last emptied. Its entries replace the stored ones only when
+  // the whole asset parses; then the usual success event fires with the
+  // first read's user data. A failure is logged and the entries stay (no
+  // event). False when the dictionary was not read, or nothing can read it.
+  bool ReloadData(const std::string& dictionaryAssetName);
+  // True when ReadData added this dictionary since the map was last emptied.
+  bool HasReadDictionary(const std::string& dictionaryAssetName) const;
+
   // Reads queued and not yet finished.
   int ReadingDataCount() const { return m_ReadingCount; }
   // Drops every read in flight without an event; the entries stay.
@@ -105,6 +116,10 @@ class LocalizationManager {
  private:
   struct ReadRequest;
   void FinishRead(ReadRequest& request, bool ok, std::string errorMessage);
+  void StartRead(const std::string& dictionaryAssetName, int priority, std::any userData, bool reload);
+  // Parses into `target` with this manager's reader (a reload parses aside).
+  bool ParseAssetInto(LocalizationManager& target, std::string_view dictionaryAssetName,
+                      std::span<const std::uint8_t> contents, const std::any& userData);
 
   struct KeyHash {
     using is_transparent = void;
@@ -121,6 +136,8 @@ class LocalizationManager {
   // Reads in flight hold this weakly: a shut-down or destroyed manager is never called back.
   std::shared_ptr<LocalizationManager*> m_Life;
   int m_ReadingCount = 0;
+  // Dictionaries read into the map since it was last emptied, with their user data.
+  std::vector<std::pair<std::string, std::any>> m_ReadDictionaries;
   ResourceManager* m_ResourceManager = nullptr;
   EventPool* m_EventPool = nullptr;
 };

@@ -18,6 +18,7 @@ struct LocalizationManager::ReadRequest {
   std::string AssetName;
   std::any UserData;
   std::chrono::steady_clock::time_point Start;
+  bool Reload = false;  // a hot reload: parsed aside, merged only when whole
 };
 
 void LocalizationManager::ReadData(const std::string& dictionaryAssetName, int priority, std::any userData) {
@@ -32,7 +33,31 @@ void LocalizationManager::ReadData(const std::string& dictionaryAssetName, int p
                              "': there is no resource manager.");
   }
 
+  StartRead(dictionaryAssetName, priority, std::move(userData), false);
+}
+
+bool LocalizationManager::HasReadDictionary(const std::string& dictionaryAssetName) const {
+  for (const auto& [name, userData] : m_ReadDictionaries) {
+    if (name == dictionaryAssetName) return true;
+  }
+  return false;
+}
+
+bool LocalizationManager::ReloadData(const std::string& dictionaryAssetName) {
+  if (!m_Reader || !GetResourceManager()) return false;
+  for (const auto& [name, userData] : m_ReadDictionaries) {
+    if (name != dictionaryAssetName) continue;
+    StartRead(name, 0, userData, true);
+    return true;
+  }
+  return false;
+}
+
+void LocalizationManager::StartRead(const std::string& dictionaryAssetName, int priority, std::any userData,
+                                    bool reload) {
+  ResourceManager* resources = GetResourceManager();
   auto request = std::make_shared<ReadRequest>();
+  request->Reload = reload;
   request->Life = m_Life;
   request->AssetName = dictionaryAssetName;
   request->UserData = std::move(userData);
@@ -55,6 +80,19 @@ void LocalizationManager::ReadData(const std::string& dictionaryAssetName, int p
     }
     const std::string& contents = bytes->Bytes();
     const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    if (request->Reload) {
+      LocalizationManager fresh;
+      if (self.m_Reader && self.ParseAssetInto(fresh, assetName, span, request->UserData)) {
+        for (auto& [key, value] : fresh.m_Strings) self.m_Strings[key] = std::move(value);
+        engine::LogInfo("Hot reload: dictionary '{}' read again ({} texts).", assetName, fresh.m_Strings.size());
+        self.FinishRead(*request, true, {});
+      } else {
+        if (self.m_ReadingCount > 0) --self.m_ReadingCount;
+        engine::LogError("Hot reload of dictionary '{}' failed; its old texts stay: {}", assetName,
+                         LoadDataFailureMessage(assetName));
+      }
+      return;
+    }
     // The reader may be replaced or removed while the load waits.
     const bool ok = self.m_Reader && self.ParseAsset(assetName, span, request->UserData);
     if (!self.m_Reader) engine::LogWarning("Dictionary asset '{}' arrived after the reader was removed.", assetName);
@@ -64,6 +102,11 @@ void LocalizationManager::ReadData(const std::string& dictionaryAssetName, int p
                                          const std::string& errorMessage, const UserData&) {
     auto life = request->Life.lock();
     if (!life) return;
+    if (request->Reload) {
+      if ((*life)->m_ReadingCount > 0) --(*life)->m_ReadingCount;
+      engine::LogError("Hot reload of dictionary '{}' failed; its old texts stay: {}", assetName, errorMessage);
+      return;
+    }
     (*life)->FinishRead(*request, false,
                         "Load dictionary failure, dictionary asset name '" + assetName + "', status '" +
                             LoadResourceStatusName(status) + "': " + errorMessage);
@@ -77,6 +120,9 @@ void LocalizationManager::FinishRead(ReadRequest& request, bool ok, std::string 
   const float duration = std::chrono::duration<float>(std::chrono::steady_clock::now() - request.Start).count();
   EventPool* events = GetEventPool();
   if (!events) {
+    if (ok && !request.Reload && !HasReadDictionary(request.AssetName)) {
+      m_ReadDictionaries.emplace_back(request.AssetName, request.UserData);
+    }
     // Nobody can be told; a failure must still not pass unseen.
     if (ok)
       engine::LogDebug("Dictionary '{}' read.", request.AssetName);
@@ -85,6 +131,9 @@ void LocalizationManager::FinishRead(ReadRequest& request, bool ok, std::string 
     return;
   }
   if (ok) {
+    if (!request.Reload && !HasReadDictionary(request.AssetName)) {
+      m_ReadDictionaries.emplace_back(request.AssetName, request.UserData);
+    }
     events->Fire(this, LoadDictionarySuccessEventArgs::Create(request.AssetName, duration, std::move(request.UserData)));
   } else {
     events->Fire(this, LoadDictionaryFailureEventArgs::Create(request.AssetName, std::move(errorMessage),
@@ -93,6 +142,7 @@ void LocalizationManager::FinishRead(ReadRequest& request, bool ok, std::string 
 }
 
 void LocalizationManager::Shutdown() {
+  m_ReadDictionaries.clear();
   m_Life = std::make_shared<LocalizationManager*>(this);  // orphans every read in flight
   m_ReadingCount = 0;
 }

@@ -195,6 +195,63 @@ const std::vector<std::uint8_t>* LuaComponent::ReadEditorFile(const std::string&
   return &m_CachedBytes;
 }
 
+ModuleReloadResult LuaComponent::ReloadModule(const std::string& moduleName) {
+  using Outcome = ModuleReloadResult::Outcome;
+  ModuleReloadResult result;
+  if (!m_LuaEnv || m_LuaEnv->IsDisposed()) return result;
+  const std::string assetName = AssetUtility::GetLuaScriptAsset(moduleName);
+  lua_State* L = m_LuaEnv->State();
+  lua_getfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_getfield(L, -1, moduleName.c_str());
+  const bool required = !lua_isnil(L, -1);
+  lua_pop(L, 2);
+  if (!required) {
+    engine::LogDebug("Hot reload: module '{}' ('{}') changed; no script has required it yet.", moduleName, assetName);
+    return result;
+  }
+  if (m_Limits) m_Limits->Restart();
+  try {
+    std::string fileName = moduleName;
+    int length = 0;
+    const std::vector<std::uint8_t>* bytes = CustomLoader(fileName, length);
+    if (!bytes) {
+      result.outcome = Outcome::Failed;
+      result.message = "the script is gone (no asset '" + assetName + "')";
+    } else {
+      const std::string source(reinterpret_cast<const char*>(bytes->data()), static_cast<std::size_t>(length));
+      result = ReloadLuaModule(L, moduleName, source, "@" + assetName);
+    }
+  } catch (const std::exception& e) {
+    result.outcome = Outcome::Failed;
+    result.message = e.what();
+  }
+  switch (result.outcome) {
+    case Outcome::Failed:
+      engine::LogError("Hot reload of module '{}' failed; the old code stays: {}", moduleName, result.message);
+      return result;
+    case Outcome::Patched:
+      engine::LogInfo("Hot reload: module '{}' ('{}') reloaded, {} functions replaced in its table, its state kept.",
+                      moduleName, assetName, result.functions);
+      if (!result.message.empty()) engine::LogError("Hot reload of module '{}': {}", moduleName, result.message);
+      break;
+    case Outcome::Replaced:
+      engine::LogWarning("Hot reload: module '{}' ('{}') ran again, but {}.", moduleName, assetName, result.message);
+      break;
+    case Outcome::NotLoaded:
+      return result;
+  }
+  if (m_LuaLoader) {
+    try {
+      lua::LuaFunction onReload = m_LuaLoader.GetFunction("OnReload");
+      lua::CallbackRole role("OnReload of the launch module");
+      if (onReload) onReload.Call(moduleName);
+    } catch (const lua::LuaError& e) {
+      engine::LogError("Failed to read OnReload of the launch module: {}", e.what());
+    }
+  }
+  return result;
+}
+
 void LuaComponent::EnsureCachedBytesSize(int ensureSize) {
   if (ensureSize < 0) throw framework::FrameworkException("LuaScriptAsset Ensure size is invalid.");
   if (m_CachedBytes.size() >= static_cast<std::size_t>(ensureSize)) return;

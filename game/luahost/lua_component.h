@@ -17,6 +17,7 @@
 #include "game/entity/lua_entity_helper.h"
 #include "game/localizationhelper/lua_localization_helper.h"
 #include "game/luahost/lua_looper_helper.h"
+#include "game/luahost/lua_module_reload.h"
 #include "game/network/lua_network_helper.h"
 #include "game/playerprefs/lua_player_prefs_helper.h"
 #include "game/scenehelper/lua_scene_helper.h"
@@ -86,6 +87,11 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Grows the script buffer to hold `ensureSize` bytes, in steps of
   // m_BlockSize; never shrinks it. A negative size throws.
   void EnsureCachedBytesSize(int ensureSize);
+  // Hot reload: runs the new version of module `moduleName` if a script has
+  // required it (ReloadLuaModule), logs what happened, and after a reload
+  // calls the launch module's optional global OnReload(moduleName).
+  ModuleReloadResult ReloadModule(const std::string& moduleName);
+
   // Shuts the live cached helpers down (registry order), calls the launch
   // module's DestroyLuaFramework, then disposes of the environment.
   void Shutdown();

@@ -3,6 +3,8 @@
 // step while the helper's object is active.
 #pragma once
 
+#include <tuple>
+
 #include "engine/scene/component.h"
 #include "engine/scene/component_types.h"
 #include "lua/binding/lua_ref.h"
@@ -18,6 +20,10 @@ class LuaLooperHelper final : public engine::Component {
 
   // Stores the three beats (any may be empty); a later call replaces them.
   void LuaSetInit(lua::LuaFunction updateBeat, lua::LuaFunction lateUpdateBeat, lua::LuaFunction fixedUpdateBeat);
+  // The three beats, to be put back later with LuaSetInit (the test runner).
+  std::tuple<lua::LuaFunction, lua::LuaFunction, lua::LuaFunction> GetBeats() const {
+    return {UpdateBeat, LateUpdateBeat, FixedUpdateBeat};
+  }
   // Forgets all three beats.
   void Shutdown();
 

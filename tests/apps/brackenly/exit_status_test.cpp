@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,12 @@ TEST_F(BrackenlyProgram, CommandLineErrors) {
       {"run --sdk-config /nonexistent/sdk.json", 2, {"--sdk-config", "does not exist"}},
       {"run --no-such-option", 2, {"--no-such-option"}},
       {"run --window", 2, {"window mode is not available"}},
-      {"--help", 0, {"run"}},
+      {"test --assets /nonexistent/brackenly-assets", 2, {"--assets", "does not exist"}},
+      {"test --frame-budget 0", 2, {"--frame-budget"}},
+      {"test /etc/hostname", 2, {"The test path '/etc/hostname' is outside the asset root", "test files are assets"}},
+      {"test Assets/GameMain/Lua/Nowhere", 2, {"names no test file (*_test.lua.bytes)"}},
+      {"--help", 0, {"run", "test"}},
+      {"test --help", 0, {"--junit", "--frame-budget", "PATH"}},
       {"run --help", 0, {"--frames", "--language"}},
   };
   for (const Case& c : cases) {
@@ -229,6 +235,37 @@ end
   const ProgramRun again = Run("new " + project.string());
   EXPECT_EQ(again.status, 2) << again.output;
   EXPECT_NE(again.output.find("not an empty folder"), std::string::npos) << again.output;
+}
+
+// `brackenly test` as CI runs it: a line per test, the summary, the JUnit
+// file and an exit status that follows the results.
+TEST_F(BrackenlyProgram, TestCommandReportsAndItsStatusFollows) {
+  const fs::path root = DemoCopy();
+  const fs::path tests = root / "Assets/GameMain/Lua/Tests";
+  fs::remove_all(tests);
+  fs::create_directories(tests);
+  const std::string common = "test --assets " + root.string() + " " + Persistent() + " --junit " +
+                             (m_Dir / "junit.xml").string();
+  const ProgramRun none = Run(common);
+  EXPECT_EQ(none.status, 4) << none.output;
+  EXPECT_NE(none.output.find("No test files"), std::string::npos) << none.output;
+
+  Write(tests / "Game_test.lua.bytes", "it('boots', function()\n  assert.is_function(InitLuaFramework)\nend)\n");
+  const ProgramRun pass = Run(common);
+  EXPECT_EQ(pass.status, 0) << pass.output;
+  EXPECT_NE(pass.output.find("PASS    boots (0 frames)"), std::string::npos) << pass.output;
+  EXPECT_NE(pass.output.find("Tests: 1 passed, 0 failed, 0 errors, 0 timed out (1 test in 1 file)."),
+            std::string::npos) << pass.output;
+
+  Write(tests / "Wrong_test.lua.bytes", "it('counts', function()\n  wait_frames(2)\n  assert.are.same({1}, {2})\nend)\n");
+  const ProgramRun fail = Run(common + " --dt 0.05");
+  EXPECT_EQ(fail.status, 4) << fail.output;
+  EXPECT_NE(fail.output.find("FAIL    counts (Assets/GameMain/Lua/Tests/Wrong_test.lua.bytes:3, 2 frames)"),
+            std::string::npos) << fail.output;
+  std::ifstream junit(m_Dir / "junit.xml");
+  const std::string xml((std::istreambuf_iterator<char>(junit)), std::istreambuf_iterator<char>());
+  EXPECT_NE(xml.find("tests=\"2\" failures=\"1\" errors=\"0\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("time=\"0.100\""), std::string::npos) << "two frames of --dt 0.05\n" << xml;
 }
 
 }  // namespace

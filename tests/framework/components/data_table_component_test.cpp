@@ -122,6 +122,46 @@ TEST_F(DataTableComponentTest, ReadDataFillsTheTableAndFiresSuccessWithUserData)
   EXPECT_EQ(ComponentRegistry::Get<ResourceComponent>()->LoadedAssetCount(), 0);
 }
 
+// Hot reload: the table is read again from its asset; the new rows replace
+// the old ones only when the whole file parses, and the success event
+// carries the first read's user data again.
+TEST_F(DataTableComponentTest, ReloadDataReplacesTheRowsOnlyWhenTheWholeFileParses) {
+  Write("Tables/Pair.txt", "\t1\tone\n\t2\ttwo\n");
+  DataTable& table = m_DataTables->CreateDataTable<PairRow>();
+  EXPECT_FALSE(m_DataTables->HasReadAsset("Tables/Pair.txt"));
+  m_DataTables->ReadData(table, "Tables/Pair.txt", 0, std::any(7));
+  Frames();
+  ASSERT_EQ(m_Outcomes.size(), 1u);
+  const auto heldRow = table.GetDataRow<PairRow>(1);
+  EXPECT_TRUE(m_DataTables->HasReadAsset("Tables/Pair.txt"));
+  EXPECT_EQ(m_DataTables->ReloadData("Tables/Other.txt"), 0);
+
+  Write("Tables/Pair.txt", "\t1\tuno\n\t3\ttres\n");
+  EXPECT_EQ(m_DataTables->ReloadData("Tables/Pair.txt"), 1);
+  Frames();
+  ASSERT_EQ(m_Outcomes.size(), 2u);
+  EXPECT_TRUE(m_Outcomes[1].Success);
+  EXPECT_EQ(std::any_cast<int>(m_Outcomes[1].UserData), 7);
+  EXPECT_EQ(Values(table), (std::vector<std::string>{"uno", "tres"}));
+  EXPECT_EQ(table.GetDataRow(2), nullptr);
+  EXPECT_EQ(heldRow->Value(), "one") << "a row a script holds stays as it was";
+
+  test::LogCapture log;
+  Write("Tables/Pair.txt", "\t1\tbroken\n\tx\tbad\n");
+  EXPECT_EQ(m_DataTables->ReloadData("Tables/Pair.txt"), 1);
+  Frames();
+  EXPECT_EQ(m_Outcomes.size(), 2u) << "a failed reload fires no event";
+  EXPECT_EQ(Values(table), (std::vector<std::string>{"uno", "tres"}));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("Hot reload of data table 'Test.DRPair' from 'Tables/Pair.txt' failed"),
+            std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("line 2"), std::string::npos) << log.Lines()[0];
+
+  m_DataTables->DestroyDataTable<PairRow>();
+  EXPECT_FALSE(m_DataTables->HasReadAsset("Tables/Pair.txt"));
+  EXPECT_EQ(m_DataTables->ReloadData("Tables/Pair.txt"), 0);
+}
+
 TEST_F(DataTableComponentTest, FailuresCarryTheAssetTheReasonAndTheUserData) {
   struct Case {
     const char* asset;

@@ -99,6 +99,40 @@ class LocalizationComponentTest : public ::testing::Test {
   std::vector<Outcome> m_Outcomes;
 };
 
+// Hot reload: a dictionary read earlier is read again; its texts replace the
+// stored ones only when the whole file parses, with the usual event.
+TEST_F(LocalizationComponentTest, ReloadDataReplacesTextsOnlyWhenTheWholeFileParses) {
+  Write("Dictionaries/Default.txt", "title=Hello\nbutton=Go");
+  EXPECT_FALSE(m_Localization->ReloadData("Dictionaries/Default.txt")) << "never read";
+  m_Localization->ReadData("Dictionaries/Default.txt", 0, std::any(5));
+  Frames();
+  ASSERT_EQ(m_Outcomes.size(), 1u);
+  EXPECT_TRUE(m_Localization->HasReadDictionary("Dictionaries/Default.txt"));
+
+  Write("Dictionaries/Default.txt", "title=Welcome\nextra=New");
+  EXPECT_TRUE(m_Localization->ReloadData("Dictionaries/Default.txt"));
+  Frames();
+  ASSERT_EQ(m_Outcomes.size(), 2u);
+  EXPECT_TRUE(m_Outcomes[1].Success);
+  EXPECT_EQ(std::any_cast<int>(m_Outcomes[1].UserData), 5);
+  EXPECT_EQ(m_Localization->GetString("title"), "Welcome");
+  EXPECT_EQ(m_Localization->GetString("extra"), "New");
+  EXPECT_EQ(m_Localization->GetString("button"), "Go") << "texts the file no longer has stay";
+
+  test::LogCapture log;
+  Write("Dictionaries/Default.txt", "title=Broken\nno equals sign");
+  EXPECT_TRUE(m_Localization->ReloadData("Dictionaries/Default.txt"));
+  Frames();
+  EXPECT_EQ(m_Outcomes.size(), 2u) << "a failed reload fires no event";
+  EXPECT_EQ(m_Localization->GetString("title"), "Welcome");
+  EXPECT_EQ(m_Localization->ReadingDataCount(), 0);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines().back().find("Hot reload of dictionary 'Dictionaries/Default.txt' failed"), std::string::npos);
+
+  m_Localization->RemoveAllRawStrings();
+  EXPECT_FALSE(m_Localization->HasReadDictionary("Dictionaries/Default.txt")) << "emptied: nothing to reload";
+}
+
 TEST_F(LocalizationComponentTest, ReadDataPicksTheFormByNameAndEndsInOneEventWithUserData) {
   struct Case {
     const char* asset;
