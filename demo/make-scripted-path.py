@@ -7,7 +7,8 @@ timings or the layout change. Usage:
     python3 demo/make-scripted-path.py build/release/apps/brackenly/brackenly
 
 The path: create the second character, choose in every event (the plan
-below), switch to Chinese at the third event, tap through the family view,
+below; one choice by keyboard), switch to Chinese at the third event, tap
+through the family view,
 tap, pan and pinch the investment map, then let the life run to its end.
 """
 import os
@@ -22,6 +23,7 @@ LUA_OFFSET = 3        # runner frame = Lua frame beat + this
 REACTION = 12         # frames between a screen coming up and the tap
 CHOICES = [2, 1, 2, 2, 1, 2, 1, 1, 2, 1, 2, 2, 1, 2, 1, 2, 1, 1, 2, 2]
 LANGUAGE_AT_EVENT = 3
+KEYBOARD_AT_EVENT = 5  # this choice is made with the keyboard: s, s, space
 OPTION = {"x": 540, "firstY": 900, "stepY": 180}
 LANGUAGE = (960, 1840)
 # The investment map, relative to the frame its screen came up.
@@ -92,6 +94,12 @@ def main(exe):
                 lines += tap(at, *LANGUAGE, f"'{what}': switch the language")
                 continue
             choice = CHOICES[(events - 1) % len(CHOICES)]
+            if events == KEYBOARD_AT_EVENT:
+                lines.append(f"# '{what}': option {choice} by keyboard (s moves the focus down, space picks)")
+                for step in range(choice):
+                    lines += [f"{at + 4 * step} key down s", f"{at + 4 * step + 2} key up s"]
+                lines += [f"{at + 4 * choice} key down space", f"{at + 4 * choice + 2} key up space"]
+                continue
             y = OPTION["firstY"] - (choice - 1) * OPTION["stepY"]
             lines += tap(at, OPTION["x"], y, f"'{what}': option {choice}")
     header = [

@@ -154,6 +154,8 @@ TEST_F(DemoScriptedPath, PlaysTheLifeToItsEndAndSavesIt) {
   EXPECT_THAT(out, Not(HasSubstr("[warning]")));
   EXPECT_THAT(out, Not(HasSubstr("no choice within")));  // every choice came from the path
   EXPECT_THAT(out, HasSubstr("[CreateRole] created: Mei (role 2), age 0, year 2000: Int 70, Charm 40, Health 70, Mood 70"));
+  EXPECT_THAT(out, HasSubstr("[Controls] focus on Option1"));  // one choice is made by keyboard
+  EXPECT_EQ(Count(out, "\\[Controls\\] frame [0-9]+: key space: Option1"), 1);
   for (const char* screen : {"CreateRole", "Life", "Family", "Invest", "Achievements", "End"}) {
     EXPECT_EQ(Count(out, std::string("\\[LuaLaunch\\] screen ") + screen + " "), std::string(screen) == "Life" ? 3 : 1)
         << screen;
