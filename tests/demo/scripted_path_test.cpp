@@ -247,6 +247,22 @@ TEST_F(DemoScriptedPath, WithoutInputTheChoicesTimeOut) {
   EXPECT_THAT(run.output, Not(HasSubstr("[error]")));
 }
 
+// A machine without the Chinese font: the switch gives up waiting for it
+// and loads the Chinese texts anyway; the game goes on.
+TEST_F(DemoScriptedPath, AMissingChineseFontStillGivesChineseTexts) {
+  const fs::path copy = m_Dir / "assets";
+  fs::copy(m_Assets, copy, fs::copy_options::recursive);  // its link still serves the scripts from the source tree
+  std::ofstream(copy / "Assets/GameMain/FontRichText/zh-CN/zh-CN_SDF_2048.asset", std::ios::trunc)
+      << R"({ "file": "/usr/share/fonts/truetype/none/missing.ttf", "size": 32 })";
+  m_Assets = copy;
+  const ProgramRun run = Play("--frames 600 " + PathInput());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("failed to load the font 'Assets/GameMain/FontRichText/zh-CN/zh-CN_SDF_2048.asset'"));
+  EXPECT_THAT(run.output, HasSubstr("[Texts] the font of ChineseSimplified did not load within 5 s"));
+  EXPECT_THAT(run.output, HasSubstr("[Texts] language ChineseSimplified ready: 2 dictionaries loaded, 0 failed"));
+  EXPECT_THAT(run.output, HasSubstr("[LuaLaunch] now playing in ChineseSimplified: 欢迎来到 Brackenly！"));
+}
+
 // A damaged saved record is not fatal: the game says so and starts afresh.
 TEST_F(DemoScriptedPath, AnUnreadableRecordStartsAfresh) {
   {
