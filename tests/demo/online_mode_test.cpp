@@ -89,11 +89,13 @@ class DemoOnlineMode : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(m_Dir); }
 
-  // `environment` is fixed test words (NAME=value, no quotes needed).
+  // `environment` is fixed test words (NAME=value, no quotes needed). The
+  // frames run as fast as the machine goes; 1500 of them leave the replies,
+  // which come on the servers' own time, plenty of it even on a busy machine.
   ProgramRun Play(const std::string& environment) const {
     const std::string command = "env -u BRK_DEMO_SERVER -u BRK_DEMO_WEB " + environment + " '" + m_Exe +
                                 "' run --assets '" + m_Assets.string() + "' --persistent '" + (m_Dir / "data").string() +
-                                "' --dt 0.0333333 --frames 90 2>&1";
+                                "' --dt 0.0333333 --frames 1500 2>&1";
     ProgramRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -119,6 +121,7 @@ TEST_F(DemoOnlineMode, TheWebServiceEchoesTheGreetingAndItsLossIsReported) {
 
   const std::string url = server.Url();
   server.Stop();
+  fs::remove_all(m_Dir / "data");  // a fresh start again
   const ProgramRun gone = Play("BRK_DEMO_WEB=" + url);
   EXPECT_EQ(gone.status, 0) << gone.output;
   EXPECT_THAT(gone.output, HasSubstr("[Online] the web service at " + url + " did not answer; web messages stay offline"));
