@@ -200,13 +200,22 @@ TEST_F(DemoScriptedPath, PlaysTheLifeToItsEndAndSavesIt) {
   // The language is the player's choice for the next start.
   EXPECT_THAT(ReadText(Persistent() / "Settings.json"), HasSubstr(R"("Setting.Language": "ChineseSimplified")"));
 
-  // The next start: the ended life is kept until a new one is made, in Chinese.
-  const ProgramRun again = Play("--frames 200");
+  // The next start: the ended life is kept until a new one is made, in
+  // Chinese; the path's language tap then brings English back.
+  const ProgramRun again = Play("--frames 2400 " + PathInput());
   ASSERT_EQ(again.status, 0) << again.output;
   EXPECT_THAT(again.output, HasSubstr("[LuaLaunch] run #2 on this device"));
   EXPECT_THAT(again.output, HasSubstr("[Texts] language ChineseSimplified; loading the texts of Story1"));
   EXPECT_THAT(again.output, HasSubstr("the saved life of Mei has ended; a new one begins"));
   EXPECT_THAT(again.output, HasSubstr("[LifeForm] frame 3: 3 options offered under '选择你的新人生'"));
+  EXPECT_THAT(again.output, HasSubstr("[CreateRole] created: 梅 (role 2)"));
+  const SavedRecord second = Saved();
+  ASSERT_TRUE(second.Ok());
+  EXPECT_EQ(SavedRecord::Int(second.Record(), "runs"), 2);
+  ASSERT_EQ(second.Count("languages"), 2);  // the new life's own languages
+  EXPECT_EQ(second.Language(0), "ChineseSimplified");
+  EXPECT_EQ(second.Language(1), "English");
+  EXPECT_THAT(ReadText(Persistent() / "Settings.json"), HasSubstr(R"("Setting.Language": "English")"));
 }
 
 // A life cut off mid-way goes on where its last save left it, with the same
