@@ -57,6 +57,10 @@ class BrackenlyProgram : public ::testing::Test {
     }
     return root;
   }
+  static std::string ScriptedPath() {
+    const char* source = std::getenv("BRK_SOURCE_DIR");
+    return (fs::path(source ? source : ".") / "demo/scripted-path.input").string();
+  }
   fs::path LaunchModule(const fs::path& root) const {
     return root / "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes";
   }
@@ -150,9 +154,10 @@ TEST_F(BrackenlyProgram, StartUpFailuresStopLoudly) {
       {"frame limit inside the start-up", "", {}, "--frames 2", 3,
        {"Run failed after 2 frames (exit status 3)", "the frame limit of 2 was reached during the start-up",
         "still waits for"}},
-      {"the demo quits by itself", "", {}, "--frames 600", 0,
+      // Played along its scripted path, at the path's own frame length.
+      {"the demo quits by itself", "", {}, "--dt 0.0333333 --frames 2400 --input " + ScriptedPath(), 0,
        {"Run ended after", "the game quit (shutdown type Quit)", "ProcedurePreload: all", "entering ProcedureLua",
-        "UI form 'Assets/GameMain/Templates/UI/UIPanel/DemoMainForm.template' opened"}},
+        "UI form 'Assets/GameMain/Templates/UI/UIPanel/LifeForm.template' opened"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +166,8 @@ TEST_F(BrackenlyProgram, StartUpFailuresStopLoudly) {
     const fs::path root = DemoCopy();
     if (!c.launchModule.empty()) Write(LaunchModule(root), c.launchModule);
     for (const std::string& rel : c.removed) fs::remove_all(root / rel);
-    const ProgramRun run = Run("run --dt 0.02 --assets " + root.string() + " " + Persistent() + " " + c.args);
+    const std::string dt = c.args.find("--dt") == std::string::npos ? "--dt 0.02 " : "";
+    const ProgramRun run = Run("run " + dt + "--assets " + root.string() + " " + Persistent() + " " + c.args);
     EXPECT_EQ(run.status, c.status) << run.output;
     for (const std::string& part : c.said) {
       EXPECT_NE(run.output.find(part), std::string::npos) << "no '" << part << "' in\n" << run.output;

@@ -1,5 +1,6 @@
 // Recorded input files replayed into the bundled demo through the runner:
-// the investment map's tap, pans to its edge, a pinch and the idle timer,
+// the demo's scripted path (taps on the life form's buttons, then the
+// investment map's tap, pans to its edge, a pinch and the idle timer),
 // checked on what the demo reports; and files with bad lines refused.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ class InputRunnerTest : public ::testing::Test {
     runner::RunOptions options;
     options.AssetRoot = std::filesystem::path(binary ? binary : ".") / "demo/assets";
     options.PersistentDataPath = m_Persistent.Path() / "demo";
-    options.Frames = 400;
-    options.FixedDelta = 1.0 / 30;
+    options.Frames = 2000;
+    options.FixedDelta = 0.0333333;
     return options;
   }
   TempDir m_Persistent;
@@ -37,7 +38,7 @@ TEST_F(InputRunnerTest, RecordedTouchesDriveTheInvestmentMap) {
   const char* source = std::getenv("BRK_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "run through ctest";
   runner::RunOptions options = DemoOptions();
-  options.InputFile = std::filesystem::path(source) / "tests/apps/brackenly/input/invest.input";
+  options.InputFile = std::filesystem::path(source) / "demo/scripted-path.input";
   LogCapture log;
   ::testing::internal::CaptureStdout();
   const int status = runner::RunGame(options);
@@ -45,6 +46,10 @@ TEST_F(InputRunnerTest, RecordedTouchesDriveTheInvestmentMap) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  // Taps on the life form's buttons: the second character, then options.
+  EXPECT_THAT(out, ContainsRegex("\\[Controls\\] frame [0-9]+: tap at \\(540, 720\\): Option2"));
+  EXPECT_THAT(out, HasSubstr("[CreateRole] created: Mei (role 2)"));
+  EXPECT_THAT(out, ContainsRegex("\\[Controls\\] frame [0-9]+: tap at \\(960, 1840\\): Language"));
   EXPECT_THAT(out, HasSubstr("investment scene loaded: areas 1,2,3 covered"));
   // The tap at (540, 576) is 4 units below the view's centre (30, 0): area 2's anchor.
   EXPECT_THAT(out, HasSubstr("tap at (30.00, -4.00): area 2 cleared; covered 1,3"));
@@ -60,7 +65,9 @@ TEST_F(InputRunnerTest, RecordedTouchesDriveTheInvestmentMap) {
 TEST_F(InputRunnerTest, WithoutInputTheMapWaitsForTheIdleTimer) {
   LogCapture log;
   ::testing::internal::CaptureStdout();
-  const int status = runner::RunGame(DemoOptions());
+  runner::RunOptions options = DemoOptions();
+  options.Frames = 2400;  // nobody chooses: every choice waits for its time-out
+  const int status = runner::RunGame(options);
   fflush(stdout);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);

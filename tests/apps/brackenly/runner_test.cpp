@@ -149,16 +149,19 @@ TEST_F(RunnerTest, UnknownProcedureIsFatal) {
   EXPECT_TRUE(Logged(log, "ProcedureNowhere", "procedure"));
 }
 
-// The bundled demo as the build made it: start-up into Lua, the first
-// screen, and the scripted end well before the frame limit.
+// The bundled demo as the build made it, played along its scripted path:
+// start-up into Lua, the life form, and the end of the life well before the
+// frame limit; the second start finds the saved record.
 TEST_F(RunnerTest, DemoStartsIntoLuaAndEndsByItself) {
   const char* binary = std::getenv("BRK_BINARY_DIR");
-  ASSERT_NE(binary, nullptr) << "run through ctest (BRK_BINARY_DIR names the build tree)";
+  const char* source = std::getenv("BRK_SOURCE_DIR");
+  ASSERT_TRUE(binary && source) << "run through ctest (BRK_BINARY_DIR and BRK_SOURCE_DIR name the trees)";
   runner::RunOptions options;
   options.AssetRoot = std::filesystem::path(binary) / "demo/assets";
   options.PersistentDataPath = m_Persistent.Path() / "demo";
+  options.InputFile = std::filesystem::path(source) / "demo/scripted-path.input";
   options.Frames = 2000;
-  options.FixedDelta = 0.02;
+  options.FixedDelta = 0.0333333;
   std::string runs[2];
   for (std::string& out : runs) {
     LogCapture log;
@@ -173,13 +176,14 @@ TEST_F(RunnerTest, DemoStartsIntoLuaAndEndsByItself) {
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] InitLuaFramework"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] run #1 on this device"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] title: Welcome to Brackenly!"));
-  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] data tables: 9 loaded, 0 failed"));
-  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] UI sound 1 (click) started"));
-  // the main view is a Lua-scripted form opened by form id, its labels set through the UI helper
-  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] main form open (serial id 1, object 'DemoMainForm(Clone)'): title of 21 characters"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] data tables: 24 loaded, 0 failed"));
+  EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] music 1 (main theme) started"));
+  // the life's screens draw on a Lua-scripted form opened by form id
+  EXPECT_THAT(runs[0], HasSubstr("[LifeForm] life form open (serial id 1, object 'LifeForm(Clone)')"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] quitting after frame"));
   EXPECT_THAT(runs[0], HasSubstr("[LuaLaunch] DestroyLuaFramework"));
   EXPECT_THAT(runs[1], HasSubstr("[LuaLaunch] run #2 on this device"));  // the record survived the restart
+  EXPECT_THAT(runs[1], HasSubstr("the saved life of Mei has ended; a new one begins"));
 }
 
 // The build's demo root serves its scripts from the source tree: an edited

@@ -1,5 +1,5 @@
 // The data-table helper driven from Lua: a scene with the framework
-// managers and the helper on its own object, the demo's tables compiled into
+// managers and the helper on its own object, its own tables compiled into
 // a temp asset root, a real Lua environment with the helper's registration.
 #include "game/datatablehelper/lua_data_table_helper.h"
 
@@ -25,11 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Compiles demo/datatables/<folder>/*.txt to <root>/Assets/GameMain/DataTables/<folder>/*.bytes.
+// Compiles the test's tables/<folder>/*.txt to <root>/Assets/GameMain/DataTables/<folder>/*.bytes.
 void CompileDemoTables(const fs::path& root, const std::string& folder) {
   const char* source = std::getenv("BRK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  for (const auto& entry : fs::directory_iterator(fs::path(source) / "demo/datatables" / folder)) {
+  for (const auto& entry : fs::directory_iterator(fs::path(source) / "tests/game/datatablehelper/tables" / folder)) {
     std::string name = entry.path().stem().string();
     const RowSchema* schema = DataRowRegistry::Find(name.substr(0, name.find('_')));
     ASSERT_NE(schema, nullptr) << name;

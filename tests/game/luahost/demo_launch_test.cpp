@@ -30,7 +30,8 @@ TEST_F(DemoLaunchTest, LaunchModuleStartsBeatsAndShutsDown) {
   EXPECT_THAT(out, HasSubstr("[LuaLaunch] frame 1: delta 0.020 s, unscaled 0.020 s"));
   EXPECT_THAT(out, HasSubstr("[LuaLaunch] frame 30:"));
   EXPECT_THAT(out, HasSubstr("[LuaLaunch] fixed step 1: 0.020 s"));
-  EXPECT_THAT(out, HasSubstr(R"([LuaLaunch] DestroyLuaFramework: {"fixedSteps":30,"frames":30,"lateFrames":30})"));
+  EXPECT_THAT(out, HasSubstr(R"([LuaLaunch] DestroyLuaFramework: {"fixedSteps":30,"frames":30,)"));
+  EXPECT_THAT(out, HasSubstr(R"("lateFrames":30,)"));
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
