@@ -5,6 +5,7 @@
 //
 // No C++ object with a destructor lives on these frames: Lua errors unwind
 // with longjmp.
+#include <algorithm>
 #include <cstring>
 
 #include "lua/modules/protobuf/pb_state.h"
@@ -153,7 +154,9 @@ class Decoder {
   // Pushes a new message table of `type` decoded from [p, end), or from p up
   // to its end-group tag for a group.
   const Byte* SubMessage(const Type& type, const Byte* p, const Byte* end, int depth, int group) {
-    lua_newtable(m_L);
+    // Sized for its fields up front (up to a bound, for wide sparse types)
+    // instead of growing field by field.
+    lua_createtable(m_L, 0, static_cast<int>(std::min<size_t>(type.fields.size(), 16)));
     const int t = lua_gettop(m_L);
     p = Message(type, p, end, t, depth + 1, group);
     FillNew(m_L, m_State, m_StateIdx, type, t);
