@@ -109,6 +109,19 @@ class Decoder {
     return body;
   }
 
+  // How many values a packed run at p holds (its length prefix unread), as
+  // a size hint: 0 when that is not plain.
+  static int PackedCount(const Field& f, const Byte* p, const Byte* end) {
+    uint64_t len = 0;
+    if (!GetVarint(p, end, len) || len > static_cast<uint64_t>(end - p) || len > (1u << 20)) return 0;
+    const unsigned wire = WireOf(f.type);
+    if (wire == kFixed64Wire) return static_cast<int>(len / 8);
+    if (wire == kFixed32Wire) return static_cast<int>(len / 4);
+    int n = 0;
+    for (const Byte* q = p; q < p + len; ++q) n += (*q & 0x80) == 0;
+    return n;
+  }
+
   void Hook(const Type& type) {
     if (m_State.options.hooks) CallHook(m_L, m_State, m_StateIdx, State::kHooks, type);
   }
@@ -183,12 +196,13 @@ class Decoder {
     }
   }
 
-  // Pushes t[name] as a table, creating it (marked as a map or array) when absent.
-  void SubTable(int table, const Field& f, const char* kind) {
+  // Pushes t[name] as a table, creating it (marked as a map or array) when
+  // absent, with room for `items` array items.
+  void SubTable(int table, const Field& f, const char* kind, int items = 0) {
     PushFieldName(m_L, m_State, m_Names, f);
     if (lua_rawget(m_L, table) == LUA_TTABLE) return;
     lua_pop(m_L, 1);
-    lua_newtable(m_L);
+    lua_createtable(m_L, items, 0);
     MarkContainer(m_L, m_StateIdx, kind);
     PushFieldName(m_L, m_State, m_Names, f);
     lua_pushvalue(m_L, -2);
@@ -248,7 +262,7 @@ class Decoder {
     if (f.repeated) {
       const bool packed = wire == kLen && IsPackable(f.type);
       if (!packed && wire != WireOf(f.type)) Mismatch(f, wire, p);
-      SubTable(table, f, "*array");
+      SubTable(table, f, "*array", packed ? PackedCount(f, p, end) : 0);
       const int list = lua_gettop(m_L);
       lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, list));
       if (packed) {

@@ -62,6 +62,13 @@ class Encoder {
 
   uint64_t Integer(const Field& f, int idx) {
     const int type = lua_type(m_L, idx);
+    if (type == LUA_TNUMBER) {
+      // Integers and integral floats in range: one call (ToInteger also
+      // takes floats up to 2^64 and strings).
+      int ok = 0;
+      const lua_Integer v = lua_tointegerx(m_L, idx, &ok);
+      if (ok) return static_cast<uint64_t>(v);
+    }
     if (type != LUA_TNUMBER && type != LUA_TSTRING) Expected(f, idx, "number/string");
     uint64_t v = 0;
     if (!ToInteger(m_L, idx, v)) {
@@ -167,9 +174,15 @@ class Encoder {
       case kString:
       case kBytes: {
         const int type = lua_type(m_L, idx);
-        if (type != LUA_TSTRING && type != LUA_TNUMBER) Expected(f, idx, "string");
-        lua_pushvalue(m_L, idx);
         size_t len = 0;
+        if (type == LUA_TSTRING) {
+          const char* s = lua_tolstring(m_L, idx, &len);
+          PutVarint(out, len);
+          out.append(s, len);
+          break;
+        }
+        if (type != LUA_TNUMBER) Expected(f, idx, "string");
+        lua_pushvalue(m_L, idx);  // a number: converted on a copy, not in the table's slot
         const char* s = lua_tolstring(m_L, -1, &len);
         PutVarint(out, len);
         out.append(s, len);

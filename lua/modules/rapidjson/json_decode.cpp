@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -277,7 +278,19 @@ void PushValue(lua_State* L, const rapidjson::Value& value) {
 int Decode(lua_State* L, std::string_view text) {
   const int base = lua_gettop(L);
   LuaHandler handler(L);
-  rapidjson::Reader reader;
+  // One reader per thread, its stack (which holds at most a string of the
+  // text) kept between calls of texts up to 1 MB; a decode started while it
+  // parses (by a finalizer run from an allocation) gets its own.
+  thread_local rapidjson::Reader reused;
+  thread_local bool taken = false;
+  std::optional<rapidjson::Reader> own;
+  rapidjson::Reader& reader = taken || text.size() > (1u << 20) ? own.emplace() : reused;
+  struct Take {
+    bool* flag;
+    bool was;
+    ~Take() { *flag = was; }
+  } take{&taken, taken};
+  taken = true;
   rapidjson::MemoryStream stream(text.data(), text.size());
   const rapidjson::ParseResult result =
       reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
