@@ -172,7 +172,7 @@ class Decoder {
     lua_createtable(m_L, 0, static_cast<int>(std::min<size_t>(type.fields.size(), 16)));
     const int t = lua_gettop(m_L);
     p = Message(type, p, end, t, depth + 1, group);
-    FillNew(m_L, m_State, m_StateIdx, type, t);
+    FillNew(m_L, m_State, m_StateIdx, m_Names, type, t);
     Hook(type);
     return p;
   }
@@ -203,7 +203,7 @@ class Decoder {
     if (lua_rawget(m_L, table) == LUA_TTABLE) return;
     lua_pop(m_L, 1);
     lua_createtable(m_L, items, 0);
-    MarkContainer(m_L, m_StateIdx, kind);
+    MarkContainer(m_L, m_State, m_StateIdx, kind);
     PushFieldName(m_L, m_State, m_Names, f);
     lua_pushvalue(m_L, -2);
     lua_rawset(m_L, table);
@@ -235,7 +235,7 @@ class Decoder {
       const Type* sub = m_State.schema.Sub(*which);
       if (which->type == kMessage && sub) {
         lua_newtable(m_L);
-        FillNew(m_L, m_State, m_StateIdx, *sub, lua_gettop(m_L));
+        FillNew(m_L, m_State, m_StateIdx, m_Names, *sub, lua_gettop(m_L));
       } else if (which->type == kMessage || which->type == kGroup) {
         lua_pushnil(m_L);  // its type was cleared: no entry
       } else {
@@ -331,7 +331,7 @@ void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::str
   PushSlot(L, stateIdx, State::kNames);
   const int names = lua_gettop(L);
   Decoder(L, state, stateIdx, names, begin).Message(type, begin, begin + data.size(), table, 0, 0);
-  if (fillTop) FillNew(L, state, stateIdx, type, table);
+  if (fillTop) FillNew(L, state, stateIdx, names, type, table);
   lua_remove(L, names);
 }
 

@@ -376,6 +376,7 @@ int LDefaults(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   if (std::strcmp(name, "*map") == 0 || std::strcmp(name, "*array") == 0 || std::strcmp(name, "*arr") == 0) {
     const char* kind = name[1] == 'm' ? "*map" : "*array";
+    state.containerMetas = true;
     PushSlot(L, stateIdx, State::kMetatables);
     const int metas = lua_gettop(L);
     lua_getfield(L, metas, kind);  // the old one

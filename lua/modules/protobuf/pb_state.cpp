@@ -203,7 +203,8 @@ void PushEnum(lua_State* L, const State& state, const Type* type, int64_t number
   }
 }
 
-void MarkContainer(lua_State* L, int stateIdx, const char* kind) {
+void MarkContainer(lua_State* L, const State& state, int stateIdx, const char* kind) {
+  if (!state.containerMetas) return;
   PushSlot(L, stateIdx, State::kMetatables);
   if (lua_getfield(L, -1, kind) == LUA_TTABLE) {
     lua_setmetatable(L, -3);
