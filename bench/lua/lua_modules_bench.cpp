@@ -163,9 +163,14 @@ BENCHMARK(BM_JsonDecodeLua);
 BENCHMARK(BM_JsonDecodeCpp);
 
 // Console output plus the Lua / C++ ratio of each pair: with repetitions,
-// the median and range of the ratios of the repetitions taken in turn.
+// the ratio of the medians and the range of the repetitions' ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -174,7 +179,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nLua module / C++, median (min-max) of the repetitions:\n");
+    std::printf("\nLua module / C++: ratio of the medians (range of the repetitions' ratios, paired in turn):\n");
     for (const char* pair : {"PbEncode", "PbDecode", "JsonEncode", "JsonDecode"}) {
       const std::vector<double>& lua = m_Times[std::string("BM_") + pair + "Lua"];
       const std::vector<double>& cpp = m_Times[std::string("BM_") + pair + "Cpp"];
@@ -184,10 +189,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (ratios.empty()) continue;
       std::sort(ratios.begin(), ratios.end());
-      const size_t n = ratios.size();
-      const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-      std::printf("  %-10s %.2fx (%.2f-%.2f, %zu runs)  goal <= 2.00x: %s\n", pair, median, ratios.front(),
-                  ratios.back(), n, median <= 2.0 ? "met" : "NOT met");
+      const double ratio = Median(lua) / Median(cpp);
+      std::printf("  %-10s %.2fx (%.2f-%.2f, %zu runs)  goal <= 2.00x: %s\n", pair, ratio, ratios.front(),
+                  ratios.back(), ratios.size(), ratio <= 2.0 ? "met" : "NOT met");
     }
   }
 
