@@ -88,7 +88,7 @@ void CheckIdle(lua_State* L, const State& state) {
   if (state.busy > 0) luaL_error(L, "cannot change loaded types while an encode or decode runs");
 }
 
-void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {
+void PushFieldNameSlow(lua_State* L, const State& state, int namesIdx, const Field& field) {
   if (field.nameId == 0) field.nameId = state.schema.NextNameId();
   if (lua_rawgeti(L, namesIdx, field.nameId) == LUA_TSTRING) return;
   lua_pop(L, 1);

@@ -75,7 +75,14 @@ int SwapState(lua_State* L);
 void PushSlot(lua_State* L, int idx, State::Slot slot);
 // Pushes a field's name from the state's table of name strings at
 // `namesIdx` (made once per field: cheaper than making it again each time).
-void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field);
+void PushFieldNameSlow(lua_State* L, const State& state, int namesIdx, const Field& field);
+inline void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {
+  if (field.nameId != 0) {
+    if (lua_rawgeti(L, namesIdx, field.nameId) == LUA_TSTRING) return;
+    lua_pop(L, 1);
+  }
+  PushFieldNameSlow(L, state, namesIdx, field);
+}
 // Runs the hook stored in `slot` for `type` on the value on top, which a
 // non-nil result replaces.
 void CallHook(lua_State* L, State& state, int stateIdx, State::Slot slot, const Type& type);
