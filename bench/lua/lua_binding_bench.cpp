@@ -203,7 +203,8 @@ struct Fixture {
         .Method("Add", &Counter::Add)
         .Method("Partner", &Counter::Partner)
         .Method("Where", [](const Counter& c) { return Point{static_cast<float>(c.Total()), 1.0f}; })
-        .Function("Twice", &Twice);
+        .Function<&Twice>("Twice")
+        .Function("TwiceByPointer", &Twice);
     lua::ClassBuilder<Gauge>(bound.State(), "Bench.Gauge")
         .Property("Level", &Gauge::GetLevel, &Gauge::SetLevel)
         .Method("Add", &Gauge::Add);
@@ -255,6 +256,8 @@ struct Fixture {
     lua_newtable(L);
     lua_pushcfunction(L, &RawTwice);
     lua_setfield(L, -2, "Twice");
+    lua_pushcfunction(L, &RawTwice);
+    lua_setfield(L, -2, "TwiceByPointer");
     lua_setglobal(L, "F");
   }
 };
@@ -266,6 +269,10 @@ void LuaCase(benchmark::State& state, const char* name, const char* body) {
 
 void BM_Method(benchmark::State& state) { LuaCase(state, "BM_Method", "c:Add(1)"); }
 void BM_FreeFunction(benchmark::State& state) { LuaCase(state, "BM_FreeFunction", "F.Twice(i)"); }
+// The function pointer given at run time: the closure reads it from an upvalue.
+void BM_FreeFunctionByPointer(benchmark::State& state) {
+  LuaCase(state, "BM_FreeFunctionByPointer", "F.TwiceByPointer(i)");
+}
 void BM_PropertyGet(benchmark::State& state) { LuaCase(state, "BM_PropertyGet", "local v = g.Level"); }
 void BM_PropertySet(benchmark::State& state) { LuaCase(state, "BM_PropertySet", "g.Level = i"); }
 void BM_ObjectReturn(benchmark::State& state) { LuaCase(state, "BM_ObjectReturn", "local p = c:Partner()"); }
@@ -313,6 +320,7 @@ const Goal kGoals[] = {
     {"BM_ObjectReturn", "a host object returned to Lua", 1.10},
     {"BM_ValueReturn", "a value type returned to Lua", 1.10},
     {"BM_MethodWithProperties", "method of a class with properties", 0},
+    {"BM_FreeFunctionByPointer", "free function by run-time pointer", 0},
 };
 
 }  // namespace
@@ -325,6 +333,7 @@ BENCHMARK(BM_PropertySet);
 BENCHMARK(BM_ObjectReturn);
 BENCHMARK(BM_ValueReturn);
 BENCHMARK(BM_MethodWithProperties);
+BENCHMARK(BM_FreeFunctionByPointer);
 
 namespace {
 

@@ -7,12 +7,14 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -160,24 +162,41 @@ BENCHMARK(BM_JsonEncodeCpp);
 BENCHMARK(BM_JsonDecodeLua);
 BENCHMARK(BM_JsonDecodeCpp);
 
-// Console output plus the Lua / C++ ratio of each pair.
+// Console output plus the Lua / C++ ratio of each pair: with repetitions,
+// the ratio of the medians and the range of the repetitions' ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) m_Time[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) m_Times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    std::printf("\nLua module / C++: ratio of the medians (range of the repetitions' ratios, paired in turn):\n");
     for (const char* pair : {"PbEncode", "PbDecode", "JsonEncode", "JsonDecode"}) {
-      const double lua = m_Time[std::string("BM_") + pair + "Lua"];
-      const double cpp = m_Time[std::string("BM_") + pair + "Cpp"];
-      if (lua > 0 && cpp > 0) std::printf("%s: Lua module / C++ = %.2fx\n", pair, lua / cpp);
+      const std::vector<double>& lua = m_Times[std::string("BM_") + pair + "Lua"];
+      const std::vector<double>& cpp = m_Times[std::string("BM_") + pair + "Cpp"];
+      std::vector<double> ratios;
+      for (size_t i = 0; i < lua.size() && i < cpp.size(); ++i) {
+        if (cpp[i] > 0) ratios.push_back(lua[i] / cpp[i]);
+      }
+      if (ratios.empty()) continue;
+      std::sort(ratios.begin(), ratios.end());
+      const double ratio = Median(lua) / Median(cpp);
+      std::printf("  %-10s %.2fx (%.2f-%.2f, %zu runs)  goal <= 2.00x: %s\n", pair, ratio, ratios.front(),
+                  ratios.back(), ratios.size(), ratio <= 2.0 ? "met" : "NOT met");
     }
   }
 
  private:
-  std::map<std::string, double> m_Time;
+  std::map<std::string, std::vector<double>> m_Times;
 };
 
 }  // namespace

@@ -2,38 +2,24 @@
 
 #include <utility>
 
-#include "framework/pool/reference_pool.h"
+#include "framework/event/event_args_record.h"
 
 namespace framework {
 
+void LoadDataTableSuccessEventArgs::Clear() { static_cast<LoadDataTableSuccessArgs&>(*this) = {}; }
+
 LoadDataTableSuccessEventArgs* LoadDataTableSuccessEventArgs::Create(std::string dataTableAssetName, float duration,
                                                                      std::any userData) {
-  auto* e = ReferencePool::Acquire<LoadDataTableSuccessEventArgs>();
-  e->m_DataTableAssetName = std::move(dataTableAssetName);
-  e->m_Duration = duration;
-  e->m_UserData = std::move(userData);
-  return e;
+  return AcquireEventArgs<LoadDataTableSuccessEventArgs>(
+      LoadDataTableSuccessArgs{std::move(dataTableAssetName), duration, std::move(userData)});
 }
 
-void LoadDataTableSuccessEventArgs::Clear() {
-  m_DataTableAssetName.clear();
-  m_Duration = 0;
-  m_UserData.reset();
-}
+void LoadDataTableFailureEventArgs::Clear() { static_cast<LoadDataTableFailureArgs&>(*this) = {}; }
 
 LoadDataTableFailureEventArgs* LoadDataTableFailureEventArgs::Create(std::string dataTableAssetName,
                                                                      std::string errorMessage, std::any userData) {
-  auto* e = ReferencePool::Acquire<LoadDataTableFailureEventArgs>();
-  e->m_DataTableAssetName = std::move(dataTableAssetName);
-  e->m_ErrorMessage = std::move(errorMessage);
-  e->m_UserData = std::move(userData);
-  return e;
-}
-
-void LoadDataTableFailureEventArgs::Clear() {
-  m_DataTableAssetName.clear();
-  m_ErrorMessage.clear();
-  m_UserData.reset();
+  return AcquireEventArgs<LoadDataTableFailureEventArgs>(
+      LoadDataTableFailureArgs{std::move(dataTableAssetName), std::move(errorMessage), std::move(userData)});
 }
 
 }  // namespace framework

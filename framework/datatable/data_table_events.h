@@ -3,57 +3,47 @@
 #pragma once
 
 #include <any>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "framework/event/event_id.h"
 #include "framework/event/game_event_args.h"
 
 namespace framework {
 
-// A table asset was read into its table.
-class LoadDataTableSuccessEventArgs final : public GameEventArgs {
+// Every record comes from ReferencePool through its Create(); the event pool
+// gives it back after delivery.
+// The values of LoadDataTableSuccessEventArgs: a table asset was read into
+// its table.
+struct LoadDataTableSuccessArgs {
+  std::string DataTableAssetName;
+  float Duration = 0.0F;  // seconds from the read request to the end of parsing
+  std::any UserData;      // the value given to ReadData, untouched
+};
+
+class LoadDataTableSuccessEventArgs final : public GameEventArgs, public LoadDataTableSuccessArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::LoadDataTableSuccessEventArgs");
   int Id() const override { return EventId; }
-
-  const std::string& DataTableAssetName() const { return m_DataTableAssetName; }
-  // Seconds from the read request to the end of parsing.
-  float Duration() const { return m_Duration; }
-  // The value given to ReadData, untouched.
-  const std::any& UserData() const { return m_UserData; }
-
-  // A record from the reference pool, filled; the event pool releases it.
-  static LoadDataTableSuccessEventArgs* Create(std::string dataTableAssetName, float duration, std::any userData);
   void Clear() override;
-
- private:
-  std::string m_DataTableAssetName;
-  float m_Duration = 0;
-  std::any m_UserData;
+  static LoadDataTableSuccessEventArgs* Create(std::string dataTableAssetName, float duration, std::any userData);
 };
 
-// A table asset could not be loaded or one of its rows did not parse; rows
-// read before the fault stay in the table.
-class LoadDataTableFailureEventArgs final : public GameEventArgs {
+// The values of LoadDataTableFailureEventArgs: a table asset could not be
+// loaded or one of its rows did not parse; rows read before the fault stay
+// in the table.
+struct LoadDataTableFailureArgs {
+  std::string DataTableAssetName;
+  std::string ErrorMessage;  // names the asset and, for a parse fault, the row, cell and column
+  std::any UserData;
+};
+
+class LoadDataTableFailureEventArgs final : public GameEventArgs, public LoadDataTableFailureArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::LoadDataTableFailureEventArgs");
   int Id() const override { return EventId; }
-
-  const std::string& DataTableAssetName() const { return m_DataTableAssetName; }
-  // Names the asset and, for a parse fault, the row, cell and column.
-  const std::string& ErrorMessage() const { return m_ErrorMessage; }
-  const std::any& UserData() const { return m_UserData; }
-
+  void Clear() override;
   static LoadDataTableFailureEventArgs* Create(std::string dataTableAssetName, std::string errorMessage,
                                                std::any userData);
-  void Clear() override;
-
- private:
-  std::string m_DataTableAssetName;
-  std::string m_ErrorMessage;
-  std::any m_UserData;
 };
 
 static_assert(LoadDataTableSuccessEventArgs::EventId != LoadDataTableFailureEventArgs::EventId);

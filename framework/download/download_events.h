@@ -17,14 +17,18 @@ struct DownloadEventFields {
   std::string DownloadUri;
   std::int64_t CurrentLength = 0;  // bytes in the file so far, resumed ones included
   std::any UserData;
-  void Reset();
+};
+
+// The fields of DownloadFailureEventArgs.
+struct DownloadFailureFields : DownloadEventFields {
+  std::string ErrorMessage;
 };
 
 class DownloadStartEventArgs final : public GameEventArgs, public DownloadEventFields {
  public:
   static constexpr int EventId = EventIdOf("framework::DownloadStartEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override { Reset(); }
+  void Clear() override { static_cast<DownloadEventFields&>(*this) = {}; }
   static DownloadStartEventArgs* Create(const DownloadEventFields& fields);
 };
 
@@ -32,7 +36,7 @@ class DownloadUpdateEventArgs final : public GameEventArgs, public DownloadEvent
  public:
   static constexpr int EventId = EventIdOf("framework::DownloadUpdateEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override { Reset(); }
+  void Clear() override { static_cast<DownloadEventFields&>(*this) = {}; }
   static DownloadUpdateEventArgs* Create(const DownloadEventFields& fields);
 };
 
@@ -40,21 +44,16 @@ class DownloadSuccessEventArgs final : public GameEventArgs, public DownloadEven
  public:
   static constexpr int EventId = EventIdOf("framework::DownloadSuccessEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override { Reset(); }
+  void Clear() override { static_cast<DownloadEventFields&>(*this) = {}; }
   static DownloadSuccessEventArgs* Create(const DownloadEventFields& fields);
 };
 
-class DownloadFailureEventArgs final : public GameEventArgs, public DownloadEventFields {
+class DownloadFailureEventArgs final : public GameEventArgs, public DownloadFailureFields {
  public:
   static constexpr int EventId = EventIdOf("framework::DownloadFailureEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override {
-    Reset();
-    ErrorMessage.clear();
-  }
+  void Clear() override { static_cast<DownloadFailureFields&>(*this) = {}; }
   static DownloadFailureEventArgs* Create(const DownloadEventFields& fields, const std::string& errorMessage);
-
-  std::string ErrorMessage;
 };
 
 }  // namespace framework

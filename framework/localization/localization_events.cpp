@@ -2,38 +2,24 @@
 
 #include <utility>
 
-#include "framework/pool/reference_pool.h"
+#include "framework/event/event_args_record.h"
 
 namespace framework {
 
+void LoadDictionarySuccessEventArgs::Clear() { static_cast<LoadDictionarySuccessArgs&>(*this) = {}; }
+
 LoadDictionarySuccessEventArgs* LoadDictionarySuccessEventArgs::Create(std::string dictionaryAssetName, float duration,
                                                                        std::any userData) {
-  auto* e = ReferencePool::Acquire<LoadDictionarySuccessEventArgs>();
-  e->m_DictionaryAssetName = std::move(dictionaryAssetName);
-  e->m_Duration = duration;
-  e->m_UserData = std::move(userData);
-  return e;
+  return AcquireEventArgs<LoadDictionarySuccessEventArgs>(
+      LoadDictionarySuccessArgs{std::move(dictionaryAssetName), duration, std::move(userData)});
 }
 
-void LoadDictionarySuccessEventArgs::Clear() {
-  m_DictionaryAssetName.clear();
-  m_Duration = 0;
-  m_UserData.reset();
-}
+void LoadDictionaryFailureEventArgs::Clear() { static_cast<LoadDictionaryFailureArgs&>(*this) = {}; }
 
 LoadDictionaryFailureEventArgs* LoadDictionaryFailureEventArgs::Create(std::string dictionaryAssetName,
                                                                        std::string errorMessage, std::any userData) {
-  auto* e = ReferencePool::Acquire<LoadDictionaryFailureEventArgs>();
-  e->m_DictionaryAssetName = std::move(dictionaryAssetName);
-  e->m_ErrorMessage = std::move(errorMessage);
-  e->m_UserData = std::move(userData);
-  return e;
-}
-
-void LoadDictionaryFailureEventArgs::Clear() {
-  m_DictionaryAssetName.clear();
-  m_ErrorMessage.clear();
-  m_UserData.reset();
+  return AcquireEventArgs<LoadDictionaryFailureEventArgs>(
+      LoadDictionaryFailureArgs{std::move(dictionaryAssetName), std::move(errorMessage), std::move(userData)});
 }
 
 }  // namespace framework

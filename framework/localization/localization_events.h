@@ -10,48 +10,40 @@
 
 namespace framework {
 
-// The whole dictionary asset was added to the manager.
-class LoadDictionarySuccessEventArgs final : public GameEventArgs {
+// Every record comes from ReferencePool through its Create(); the event pool
+// gives it back after delivery.
+// The values of LoadDictionarySuccessEventArgs: the whole dictionary asset
+// was added to the manager.
+struct LoadDictionarySuccessArgs {
+  std::string DictionaryAssetName;
+  float Duration = 0.0F;  // seconds from the read request to the end of parsing
+  std::any UserData;      // the value given to ReadData, untouched
+};
+
+class LoadDictionarySuccessEventArgs final : public GameEventArgs, public LoadDictionarySuccessArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::LoadDictionarySuccessEventArgs");
   int Id() const override { return EventId; }
-
-  const std::string& DictionaryAssetName() const { return m_DictionaryAssetName; }
-  // Seconds from the read request to the end of parsing.
-  float Duration() const { return m_Duration; }
-  // The value given to ReadData, untouched.
-  const std::any& UserData() const { return m_UserData; }
-
-  // A record from the reference pool, filled; the event pool releases it.
-  static LoadDictionarySuccessEventArgs* Create(std::string dictionaryAssetName, float duration, std::any userData);
   void Clear() override;
-
- private:
-  std::string m_DictionaryAssetName;
-  float m_Duration = 0;
-  std::any m_UserData;
+  static LoadDictionarySuccessEventArgs* Create(std::string dictionaryAssetName, float duration, std::any userData);
 };
 
-// The asset could not be loaded or did not parse; entries added before the
-// failing one stay in the manager.
-class LoadDictionaryFailureEventArgs final : public GameEventArgs {
+// The values of LoadDictionaryFailureEventArgs: the asset could not be
+// loaded or did not parse; entries added before the failing one stay in the
+// manager.
+struct LoadDictionaryFailureArgs {
+  std::string DictionaryAssetName;
+  std::string ErrorMessage;  // names the asset (the reader's warning in the log names the entry)
+  std::any UserData;
+};
+
+class LoadDictionaryFailureEventArgs final : public GameEventArgs, public LoadDictionaryFailureArgs {
  public:
   static constexpr int EventId = EventIdOf("framework::LoadDictionaryFailureEventArgs");
   int Id() const override { return EventId; }
-
-  const std::string& DictionaryAssetName() const { return m_DictionaryAssetName; }
-  // Names the asset (the reader's warning in the log names the entry).
-  const std::string& ErrorMessage() const { return m_ErrorMessage; }
-  const std::any& UserData() const { return m_UserData; }
-
+  void Clear() override;
   static LoadDictionaryFailureEventArgs* Create(std::string dictionaryAssetName, std::string errorMessage,
                                                 std::any userData);
-  void Clear() override;
-
- private:
-  std::string m_DictionaryAssetName;
-  std::string m_ErrorMessage;
-  std::any m_UserData;
 };
 
 static_assert(LoadDictionarySuccessEventArgs::EventId != LoadDictionaryFailureEventArgs::EventId);

@@ -17,14 +17,20 @@ struct ResourceUpdateFields {
   std::string DownloadUri;
   std::int64_t CurrentLength = 0;  // compressed bytes received so far
   std::int64_t ZipLength = 0;      // compressed length of the resource
-  void Reset();
+};
+
+// The fields of ResourceUpdateFailureEventArgs.
+struct ResourceUpdateFailureFields : ResourceUpdateFields {
+  int RetryCount = 0;       // failures of this resource so far, this one included
+  int TotalRetryCount = 0;  // failures allowed before it fails for good
+  std::string ErrorMessage;
 };
 
 class ResourceUpdateStartEventArgs final : public GameEventArgs, public ResourceUpdateFields {
  public:
   static constexpr int EventId = EventIdOf("framework::ResourceUpdateStartEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override { Reset(); }
+  void Clear() override { static_cast<ResourceUpdateFields&>(*this) = {}; }
   static ResourceUpdateStartEventArgs* Create(const ResourceUpdateFields& fields);
 };
 
@@ -32,7 +38,7 @@ class ResourceUpdateChangedEventArgs final : public GameEventArgs, public Resour
  public:
   static constexpr int EventId = EventIdOf("framework::ResourceUpdateChangedEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override { Reset(); }
+  void Clear() override { static_cast<ResourceUpdateFields&>(*this) = {}; }
   static ResourceUpdateChangedEventArgs* Create(const ResourceUpdateFields& fields);
 };
 
@@ -40,26 +46,17 @@ class ResourceUpdateSuccessEventArgs final : public GameEventArgs, public Resour
  public:
   static constexpr int EventId = EventIdOf("framework::ResourceUpdateSuccessEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override { Reset(); }
+  void Clear() override { static_cast<ResourceUpdateFields&>(*this) = {}; }
   static ResourceUpdateSuccessEventArgs* Create(const ResourceUpdateFields& fields);
 };
 
-class ResourceUpdateFailureEventArgs final : public GameEventArgs, public ResourceUpdateFields {
+class ResourceUpdateFailureEventArgs final : public GameEventArgs, public ResourceUpdateFailureFields {
  public:
   static constexpr int EventId = EventIdOf("framework::ResourceUpdateFailureEventArgs");
   int Id() const override { return EventId; }
-  void Clear() override {
-    Reset();
-    RetryCount = 0;
-    TotalRetryCount = 0;
-    ErrorMessage.clear();
-  }
+  void Clear() override { static_cast<ResourceUpdateFailureFields&>(*this) = {}; }
   static ResourceUpdateFailureEventArgs* Create(const ResourceUpdateFields& fields, int retryCount,
                                                 int totalRetryCount, const std::string& errorMessage);
-
-  int RetryCount = 0;       // failures of this resource so far, this one included
-  int TotalRetryCount = 0;  // failures allowed before it fails for good
-  std::string ErrorMessage;
 };
 
 }  // namespace framework

@@ -14,21 +14,16 @@ static_assert(EventIdsAreDistinct({OpenUIFormSuccessEventArgs::EventId, OpenUIFo
 
 void UIFormRequest::Reset() { *this = UIFormRequest(); }
 
-void OpenUIFormSuccessEventArgs::Clear() {
-  static_cast<OpenUIFormSuccessArgs&>(*this) = {};
-  m_UIForm.reset();
-}
+void OpenUIFormSuccessEventArgs::Clear() { static_cast<OpenUIFormSuccessArgs&>(*this) = {}; }
 
 OpenUIFormSuccessEventArgs* OpenUIFormSuccessEventArgs::Create(UIForm& uiForm, float duration,
                                                                const std::any& userData) {
-  auto* e = AcquireEventArgs<OpenUIFormSuccessEventArgs>(
-      OpenUIFormSuccessArgs{uiForm.SerialId(), uiForm.UIFormAssetName(), duration, userData});
-  e->m_UIForm = engine::WeakFrom(&uiForm);
-  return e;
+  return AcquireEventArgs<OpenUIFormSuccessEventArgs>(OpenUIFormSuccessArgs{
+      uiForm.SerialId(), uiForm.UIFormAssetName(), duration, userData, engine::WeakFrom(&uiForm)});
 }
 
 UIForm* OpenUIFormSuccessEventArgs::GetUIForm() const {
-  auto form = m_UIForm.lock();
+  auto form = UIFormRef.lock();
   return form && form->IsAlive() ? form.get() : nullptr;
 }
 

@@ -29,6 +29,7 @@ struct OpenUIFormSuccessArgs {
   std::string UIFormAssetName;
   float Duration = 0.0F;  // seconds from the open request
   std::any UserData;
+  std::weak_ptr<UIForm> UIFormRef;  // read through GetUIForm()
 };
 
 class OpenUIFormSuccessEventArgs final : public GameEventArgs, public OpenUIFormSuccessArgs {
@@ -40,9 +41,6 @@ class OpenUIFormSuccessEventArgs final : public GameEventArgs, public OpenUIForm
 
   // The form, or null once it is destroyed.
   UIForm* GetUIForm() const;
-
- private:
-  std::weak_ptr<UIForm> m_UIForm;
 };
 
 // The values of OpenUIFormFailureEventArgs.

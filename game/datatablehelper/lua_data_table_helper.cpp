@@ -189,14 +189,14 @@ void LuaDataTableHelper::Report(const lua::LuaFunction& callback, const LoadedDa
 void LuaDataTableHelper::OnLoadDataTableSuccess(const void* /*sender*/, const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDataTableSuccessEventArgs&>(e);
   // Loads started by others carry other user data; they are not ours to report.
-  if (const auto* data = std::any_cast<LoadedDataTableData>(&args.UserData()))
+  if (const auto* data = std::any_cast<LoadedDataTableData>(&args.UserData))
     Report(m_LoadDataTableSuccessCallback, *data);
 }
 
 void LuaDataTableHelper::OnLoadDataTableFailure(const void* /*sender*/, const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDataTableFailureEventArgs&>(e);
-  if (const auto* data = std::any_cast<LoadedDataTableData>(&args.UserData())) {
-    engine::LogWarning("{}", args.ErrorMessage());
+  if (const auto* data = std::any_cast<LoadedDataTableData>(&args.UserData)) {
+    engine::LogWarning("{}", args.ErrorMessage);
     Report(m_LoadDataTableFailureCallback, *data);
   }
 }

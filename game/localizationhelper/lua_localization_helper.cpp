@@ -125,9 +125,9 @@ void LuaLocalizationHelper::RemoveWaiting(const std::string& assetName) {
 void LuaLocalizationHelper::OnLoadDictionarySuccess(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDictionarySuccessEventArgs&>(e);
   // Reads started by others (the preload, the scripts' own) are not ours to report.
-  const auto* read = std::any_cast<HelperRead>(&args.UserData());
+  const auto* read = std::any_cast<HelperRead>(&args.UserData);
   if (!read || read->Helper != this) return;
-  const std::string assetName = args.DictionaryAssetName();
+  const std::string assetName = args.DictionaryAssetName;
   m_Reading.erase(assetName);
   lua::LuaFunction callback = m_LuaOnLoadDictionarySuccess;  // the callback may replace it
   const std::string role = "dictionary success callback of the localization helper ('" + assetName + "')";
@@ -141,11 +141,11 @@ void LuaLocalizationHelper::OnLoadDictionarySuccess(const framework::GameEventAr
 
 void LuaLocalizationHelper::OnLoadDictionaryFailure(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDictionaryFailureEventArgs&>(e);
-  const auto* read = std::any_cast<HelperRead>(&args.UserData());
+  const auto* read = std::any_cast<HelperRead>(&args.UserData);
   if (!read || read->Helper != this) return;
-  const std::string assetName = args.DictionaryAssetName();
+  const std::string assetName = args.DictionaryAssetName;
   m_Reading.erase(assetName);
-  engine::LogWarning("LuaLocalizationHelper: {}", args.ErrorMessage());
+  engine::LogWarning("LuaLocalizationHelper: {}", args.ErrorMessage);
   lua::LuaFunction callback = m_LuaOnLoadDictionaryFailure;
   const std::string role = "dictionary failure callback of the localization helper ('" + assetName + "')";
   lua::CallbackRole scope(role);

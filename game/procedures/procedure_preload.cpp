@@ -246,28 +246,28 @@ void ProcedurePreload::Unsubscribe() {
 
 void ProcedurePreload::OnLoadDataTableSuccess(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDataTableSuccessEventArgs&>(e);
-  if (IsOurs(args.UserData())) {
-    SetLoaded(args.DataTableAssetName());
-    engine::LogInfo("ProcedurePreload: loaded data table '{}'.", args.DataTableAssetName());
+  if (IsOurs(args.UserData)) {
+    SetLoaded(args.DataTableAssetName);
+    engine::LogInfo("ProcedurePreload: loaded data table '{}'.", args.DataTableAssetName);
   }
 }
 
 void ProcedurePreload::OnLoadDataTableFailure(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDataTableFailureEventArgs&>(e);
-  if (IsOurs(args.UserData())) SetFailed(args.DataTableAssetName(), "the data table failed to load: " + args.ErrorMessage());
+  if (IsOurs(args.UserData)) SetFailed(args.DataTableAssetName, "the data table failed to load: " + args.ErrorMessage);
 }
 
 void ProcedurePreload::OnLoadDictionarySuccess(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDictionarySuccessEventArgs&>(e);
-  if (IsOurs(args.UserData())) {
-    SetLoaded(args.DictionaryAssetName());
-    engine::LogInfo("ProcedurePreload: loaded dictionary '{}'.", args.DictionaryAssetName());
+  if (IsOurs(args.UserData)) {
+    SetLoaded(args.DictionaryAssetName);
+    engine::LogInfo("ProcedurePreload: loaded dictionary '{}'.", args.DictionaryAssetName);
   }
 }
 
 void ProcedurePreload::OnLoadDictionaryFailure(const framework::GameEventArgs& e) {
   const auto& args = static_cast<const framework::LoadDictionaryFailureEventArgs&>(e);
-  if (IsOurs(args.UserData())) SetFailed(args.DictionaryAssetName(), "the dictionary failed to load: " + args.ErrorMessage());
+  if (IsOurs(args.UserData)) SetFailed(args.DictionaryAssetName, "the dictionary failed to load: " + args.ErrorMessage);
 }
 
 }  // namespace Brackenly

@@ -2,6 +2,9 @@
 #include "lua/binding/lua_class.h"
 
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace lua {
 namespace {
@@ -197,6 +200,12 @@ void UseIndexFunction(lua_State* L, ClassInfo& cls) {
 // The closure of a member: straight to its overload while it has one,
 // through the overload choice once it has more.
 void PushDispatch(lua_State* L, OverloadSet& set) {
+  if (set.overloads.size() == 1 && set.overloads.front().light) {
+    if (lua_CFunction light = set.overloads.front().light(set.overloads.front())) {
+      lua_pushcfunction(L, light);
+      return;
+    }
+  }
   if (set.overloads.size() == 1 && set.overloads.front().thunk) {
     lua_pushlightuserdata(L, &set.overloads.front());
     lua_pushcclosure(L, set.overloads.front().thunk, 1);
@@ -236,6 +245,23 @@ std::string ArgTypes(lua_State* L, int first) {
 }
 
 }  // namespace
+
+bool ClaimLightSlot(Overload& slot, const Overload& o) {
+  // Environments may be built on several threads; the names live as long
+  // as the process, like the callable types they belong to.
+  static std::mutex mutex;
+  static std::deque<std::string> names;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (slot.light == nullptr) {
+    slot.name = names.emplace_back(o.name).c_str();
+    slot.method = o.method;
+    slot.minArgs = o.minArgs;
+    slot.maxArgs = o.maxArgs;
+    slot.light = o.light;
+    return true;
+  }
+  return slot.method == o.method && std::strcmp(slot.name, o.name) == 0;
+}
 
 int OverloadSet::Dispatch(lua_State* L) const {
   if (overloads.size() == 1) return overloads.front().invoke(L, overloads.front());

@@ -83,6 +83,14 @@ class ClassBuilder {
     AddFunction(m_L, *m_Info, name, MakeOverload(f, false));
     return *this;
   }
+  // The same for a function known at compile time, Function<&Clamp>("Clamp"):
+  // Lua calls it through a plain C function with the call inlined, without
+  // reading the function pointer from an upvalue (as do captureless lambdas).
+  template <auto Fn>
+  ClassBuilder& Function(const std::string& name) {
+    AddFunction(m_L, *m_Info, name, MakeOverload(StaticFn<Fn>{}, false));
+    return *this;
+  }
 
   // A read-only instance property: a const member function, a data member
   // pointer or a callable taking the instance.

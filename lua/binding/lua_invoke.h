@@ -6,7 +6,9 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -113,6 +115,26 @@ struct ResultTraits<std::tuple<T...>> {
   }
 };
 
+// The only result of a call. A host object is pushed without taking the
+// identity cache off the stack: Lua takes a C function's results from the
+// top, so what stays below is dropped with the call's frame.
+template <class R, class V>
+void PushSoleResult(lua_State* L, V&& v) {
+  using B = Bare<R>;
+  if constexpr (std::is_pointer_v<B> && std::is_base_of_v<engine::Object, std::remove_pointer_t<B>>) {
+    using T = std::remove_pointer_t<B>;
+    if (!v) {
+      lua_pushnil(L);
+    } else {
+      PushObjectResult(L, const_cast<T*>(v), ClassOf<T>(L));
+    }
+  } else if constexpr (std::is_lvalue_reference_v<R> && std::is_base_of_v<engine::Object, B>) {
+    PushObjectResult(L, const_cast<B*>(&v), ClassOf<B>(L));
+  } else {
+    ResultTraits<R>::Push(L, std::forward<V>(v));
+  }
+}
+
 // One C++ callable behind a Lua name.
 struct Overload {
   int (*invoke)(lua_State* L, const Overload& self) = nullptr;  // checked call; raises on bad arguments
@@ -120,7 +142,16 @@ struct Overload {
   // The closure body of a member with this one overload (upvalue 1: this
   // Overload*): calls invoke without the overload choice. May be null.
   lua_CFunction thunk = nullptr;
+  // For a stateless callable (a captureless lambda, a function given as a
+  // template argument): a plain C function without upvalues doing the same
+  // as thunk, or null when this callable type is already bound under
+  // another name (it keeps the one name its errors report). May be null.
+  lua_CFunction (*light)(const Overload& self) = nullptr;
+  // The callable: small trivially copyable ones (function pointers, member
+  // pointers, lambdas capturing those) live inline, one load closer to the
+  // call; others are held here.
   std::shared_ptr<void> callable;
+  alignas(std::max_align_t) unsigned char inlineCallable[32] = {};
   const char* name = "?";  // owned by the OverloadSet
   bool method = false;     // argument 1 is self
   int minArgs = 0;         // Lua arguments, self included
@@ -141,9 +172,28 @@ struct OverloadSet {
 // The lua_CFunction behind every bound method and function (upvalue 1: OverloadSet*).
 int DispatchThunk(lua_State* L);
 
+// Gives a stateless callable type its one name: true when `slot` was free
+// (it takes o's name and kind) or already holds the same ones.
+bool ClaimLightSlot(Overload& slot, const Overload& o);
+
 // Pushes the host exception's message as a Lua error value; the caller
 // raises it after the catch block.
 inline void PushHostError(lua_State* L, const std::exception& e) { lua_pushstring(L, e.what()); }
+
+// Whether a callable of type F is kept in Overload::inlineCallable.
+template <class F>
+inline constexpr bool kInlineCallable = std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> &&
+                                        sizeof(F) <= sizeof(Overload::inlineCallable) &&
+                                        alignof(F) <= alignof(std::max_align_t);
+
+template <class F>
+F& CallableOf(const Overload& o) {
+  if constexpr (kInlineCallable<F>) {
+    return *std::launder(reinterpret_cast<F*>(const_cast<unsigned char*>(o.inlineCallable)));
+  } else {
+    return *static_cast<F*>(o.callable.get());
+  }
+}
 
 template <class F, class R, class... P>
 struct Binder {
@@ -189,7 +239,7 @@ struct Binder {
 
   template <size_t... I>
   static int Run(lua_State* L, const Overload& o, std::index_sequence<I...>) {
-    F& f = *static_cast<F*>(o.callable.get());
+    F& f = CallableOf<F>(o);
     // Braced initialisation converts the arguments left to right.
     std::tuple<typename Stack<Bare<P>>::Storage...> args{Fetch<I>(L, o)...};
     int results = 0;
@@ -197,6 +247,9 @@ struct Binder {
     try {
       if constexpr (std::is_void_v<R>) {
         std::invoke(f, PassArg<P>(std::get<I>(args))...);
+      } else if constexpr (ResultTraits<R>::kCount == 1 && !(kIsOutParam<P> || ...)) {
+        PushSoleResult<R>(L, std::invoke(f, PassArg<P>(std::get<I>(args))...));
+        results = 1;
       } else {
         ResultTraits<R>::Push(L, std::invoke(f, PassArg<P>(std::get<I>(args))...));
         results = ResultTraits<R>::kCount;
@@ -229,6 +282,28 @@ struct Binder {
       PushHostError(L, e);
     }
     return lua_error(L);
+  }
+
+  static constexpr bool kStateless = std::is_empty_v<F> && std::is_default_constructible_v<F> && kInlineCallable<F>;
+  // The name and kind the light thunk reports; the callable is stateless.
+  static inline Overload s_Light;
+
+  // Thunk without the upvalue read: the callable is the type itself.
+  static int LightThunk(lua_State* L) {
+    try {
+      return Run(L, s_Light, std::index_sequence_for<P...>{});
+    } catch (const std::exception& e) {
+      PushHostError(L, e);
+    }
+    return lua_error(L);
+  }
+  static lua_CFunction Light(const Overload& o) {
+    if constexpr (kStateless) {
+      return ClaimLightSlot(s_Light, o) ? &LightThunk : nullptr;
+    } else {
+      (void)o;
+      return nullptr;
+    }
   }
 
   template <size_t... I>
@@ -292,7 +367,12 @@ Overload MakeOverloadImpl(F f, bool method, std::tuple<P...>*) {
   o.invoke = &B::Invoke;
   o.match = &B::Match;
   o.thunk = &B::Thunk;
-  o.callable = std::make_shared<F>(std::move(f));
+  if constexpr (B::kStateless) o.light = &B::Light;
+  if constexpr (kInlineCallable<F>) {
+    new (o.inlineCallable) F(std::move(f));
+  } else {
+    o.callable = std::make_shared<F>(std::move(f));
+  }
   o.method = method;
   o.minArgs = B::MinArgs();
   o.maxArgs = B::MaxArgs();
@@ -307,6 +387,15 @@ Overload MakeOverload(F f, bool method) {
   using Tr = FnTraits<D>;
   return MakeOverloadImpl<D, typename Tr::Ret>(D(std::move(f)), method, static_cast<typename Tr::Args*>(nullptr));
 }
+
+// A function known at compile time as a stateless callable, so its binding
+// is a plain C function calling it directly.
+template <auto Fn, class Args = typename FnTraits<decltype(Fn)>::Args>
+struct StaticFn;
+template <auto Fn, class... A>
+struct StaticFn<Fn, std::tuple<A...>> {
+  typename FnTraits<decltype(Fn)>::Ret operator()(A... a) const { return Fn(std::forward<A>(a)...); }
+};
 
 // Member function pointers as callables taking the bound class T as self.
 template <class T, class M>

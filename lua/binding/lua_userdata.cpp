@@ -78,7 +78,11 @@ void AttachValueMetatable(lua_State* L, const ClassInfo& cls) {
   lua_setmetatable(L, -2);
 }
 
-void PushObject(lua_State* L, engine::Object* obj, const ClassInfo& cls) {
+namespace {
+
+// Pushes obj's userdata; with `dropCache` false the identity cache stays
+// below it.
+void PushObjectImpl(lua_State* L, engine::Object* obj, const ClassInfo& cls, bool dropCache) {
   if (!obj) {
     lua_pushnil(L);
     return;
@@ -102,7 +106,7 @@ void PushObject(lua_State* L, engine::Object* obj, const ClassInfo& cls) {
         h->cls = use;
         AttachMetatable(L, *use);
       }
-      lua_replace(L, -2);  // drops the cache
+      if (dropCache) lua_replace(L, -2);
       return;
     }
   }
@@ -118,8 +122,14 @@ void PushObject(lua_State* L, engine::Object* obj, const ClassInfo& cls) {
   AttachMetatable(L, *use);
   lua_pushvalue(L, -1);
   lua_rawsetp(L, -3, obj);
-  lua_replace(L, -2);
+  if (dropCache) lua_replace(L, -2);
 }
+
+}  // namespace
+
+void PushObject(lua_State* L, engine::Object* obj, const ClassInfo& cls) { PushObjectImpl(L, obj, cls, true); }
+
+void PushObjectResult(lua_State* L, engine::Object* obj, const ClassInfo& cls) { PushObjectImpl(L, obj, cls, false); }
 
 void PushShared(lua_State* L, std::shared_ptr<void> ref, void* raw, const ClassInfo& cls) {
   void* mem = lua_newuserdatauv(L, sizeof(SharedBox), 0);
@@ -143,6 +153,14 @@ void RaiseDestroyed(lua_State* L, const ClassInfo& cls, const char* member) {
 
 namespace {
 
+void* FromObject(const ClassInfo& cls, engine::Object* raw) {
+  if (cls.objectOffsetKnown) return reinterpret_cast<char*>(raw) + cls.objectOffset;
+  void* p = cls.fromObject(raw);
+  cls.objectOffset = static_cast<char*>(p) - reinterpret_cast<char*>(raw);
+  cls.objectOffsetKnown = true;
+  return p;
+}
+
 // The instance as its box class's type, and the owner that pins it.
 void* BoxPointer(lua_State* L, BoxHeader* h, const char* member, std::shared_ptr<void>* owner) {
   switch (h->kind) {
@@ -152,12 +170,12 @@ void* BoxPointer(lua_State* L, BoxHeader* h, const char* member, std::shared_ptr
         // One load, no reference count change: nothing can free the object
         // while this caller holds the pointer (see CheckInstance).
         if (box->ref.expired() || !box->raw->IsAlive()) RaiseDestroyed(L, *h->cls, member);
-        return h->cls->fromObject(box->raw);
+        return FromObject(*h->cls, box->raw);
       }
       std::shared_ptr<engine::Object> locked = box->ref.lock();
       if (!locked || !locked->IsAlive()) RaiseDestroyed(L, *h->cls, member);
       *owner = std::move(locked);
-      return h->cls->fromObject(box->raw);
+      return FromObject(*h->cls, box->raw);
     }
     case BoxKind::Shared: {
       auto* box = reinterpret_cast<SharedBox*>(h);

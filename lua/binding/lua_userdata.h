@@ -8,6 +8,7 @@
 //   Value  other classes by value: copied into the userdata.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -43,6 +44,10 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   void* (*upcast)(void*) = nullptr;                 // pointer as this class -> pointer as base
   void* (*fromObject)(engine::Object*) = nullptr;   // destroyable classes: Object* -> this class
+  // fromObject is a static_cast from a non-virtual base, so it adds the same
+  // offset for every object: learnt on the first call, then added directly.
+  mutable std::ptrdiff_t objectOffset = 0;
+  mutable bool objectOffsetKnown = false;
   void (*destroyValue)(void*) = nullptr;            // value instances
   int metatable = LUA_NOREF;
   int valueMetatable = LUA_NOREF;  // trivially destructible values: the same without __gc
@@ -148,8 +153,9 @@ struct ClassName {
 
 // The record of T in L's environment; throws std::logic_error when T was not registered.
 const ClassInfo& RequireClass(lua_State* L, int typeId, const char* cppName);
+// Inlined: object pushes and instance checks run it on every call.
 template <class T>
-const ClassInfo& ClassOf(lua_State* L) {
+[[gnu::always_inline]] inline const ClassInfo& ClassOf(lua_State* L) {
   if (const ClassInfo* c = Bindings::Of(L).Find(TypeIdOf<T>())) return *c;
   return RequireClass(L, TypeIdOf<T>(), typeid(T).name());
 }
@@ -159,6 +165,10 @@ BoxHeader* ToBox(lua_State* L, int idx);
 // Pushes a destroyable object (its cached userdata when it has one). The
 // userdata gets the most derived registered class of the object.
 void PushObject(lua_State* L, engine::Object* obj, const ClassInfo& cls);
+// The same for the sole result of a bound call: the value is on top, with
+// the environment's identity cache possibly left below it (a C function
+// returns its top values, so it saves taking the cache off the stack).
+void PushObjectResult(lua_State* L, engine::Object* obj, const ClassInfo& cls);
 // Pushes a shared instance.
 void PushShared(lua_State* L, std::shared_ptr<void> ref, void* raw, const ClassInfo& cls);
 // Allocates a value userdata (no metatable yet) and returns its storage.

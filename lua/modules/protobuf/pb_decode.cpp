@@ -5,6 +5,7 @@
 //
 // No C++ object with a destructor lives on these frames: Lua errors unwind
 // with longjmp.
+#include <algorithm>
 #include <cstring>
 
 #include "lua/modules/protobuf/pb_state.h"
@@ -108,6 +109,19 @@ class Decoder {
     return body;
   }
 
+  // How many values a packed run at p holds (its length prefix unread), as
+  // a size hint: 0 when that is not plain.
+  static int PackedCount(const Field& f, const Byte* p, const Byte* end) {
+    uint64_t len = 0;
+    if (!GetVarint(p, end, len) || len > static_cast<uint64_t>(end - p) || len > (1u << 20)) return 0;
+    const unsigned wire = WireOf(f.type);
+    if (wire == kFixed64Wire) return static_cast<int>(len / 8);
+    if (wire == kFixed32Wire) return static_cast<int>(len / 4);
+    int n = 0;
+    for (const Byte* q = p; q < p + len; ++q) n += (*q & 0x80) == 0;
+    return n;
+  }
+
   void Hook(const Type& type) {
     if (m_State.options.hooks) CallHook(m_L, m_State, m_StateIdx, State::kHooks, type);
   }
@@ -153,10 +167,12 @@ class Decoder {
   // Pushes a new message table of `type` decoded from [p, end), or from p up
   // to its end-group tag for a group.
   const Byte* SubMessage(const Type& type, const Byte* p, const Byte* end, int depth, int group) {
-    lua_newtable(m_L);
+    // Sized for its fields up front (up to a bound, for wide sparse types)
+    // instead of growing field by field.
+    lua_createtable(m_L, 0, static_cast<int>(std::min<size_t>(type.fields.size(), 16)));
     const int t = lua_gettop(m_L);
     p = Message(type, p, end, t, depth + 1, group);
-    FillNew(m_L, m_State, m_StateIdx, type, t);
+    FillNew(m_L, m_State, m_StateIdx, m_Names, type, t);
     Hook(type);
     return p;
   }
@@ -180,13 +196,14 @@ class Decoder {
     }
   }
 
-  // Pushes t[name] as a table, creating it (marked as a map or array) when absent.
-  void SubTable(int table, const Field& f, const char* kind) {
+  // Pushes t[name] as a table, creating it (marked as a map or array) when
+  // absent, with room for `items` array items.
+  void SubTable(int table, const Field& f, const char* kind, int items = 0) {
     PushFieldName(m_L, m_State, m_Names, f);
     if (lua_rawget(m_L, table) == LUA_TTABLE) return;
     lua_pop(m_L, 1);
-    lua_newtable(m_L);
-    MarkContainer(m_L, m_StateIdx, kind);
+    lua_createtable(m_L, items, 0);
+    MarkContainer(m_L, m_State, m_StateIdx, kind);
     PushFieldName(m_L, m_State, m_Names, f);
     lua_pushvalue(m_L, -2);
     lua_rawset(m_L, table);
@@ -218,7 +235,7 @@ class Decoder {
       const Type* sub = m_State.schema.Sub(*which);
       if (which->type == kMessage && sub) {
         lua_newtable(m_L);
-        FillNew(m_L, m_State, m_StateIdx, *sub, lua_gettop(m_L));
+        FillNew(m_L, m_State, m_StateIdx, m_Names, *sub, lua_gettop(m_L));
       } else if (which->type == kMessage || which->type == kGroup) {
         lua_pushnil(m_L);  // its type was cleared: no entry
       } else {
@@ -245,7 +262,7 @@ class Decoder {
     if (f.repeated) {
       const bool packed = wire == kLen && IsPackable(f.type);
       if (!packed && wire != WireOf(f.type)) Mismatch(f, wire, p);
-      SubTable(table, f, "*array");
+      SubTable(table, f, "*array", packed ? PackedCount(f, p, end) : 0);
       const int list = lua_gettop(m_L);
       lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, list));
       if (packed) {
@@ -314,7 +331,7 @@ void Decode(lua_State* L, State& state, int stateIdx, const Type& type, std::str
   PushSlot(L, stateIdx, State::kNames);
   const int names = lua_gettop(L);
   Decoder(L, state, stateIdx, names, begin).Message(type, begin, begin + data.size(), table, 0, 0);
-  if (fillTop) FillNew(L, state, stateIdx, type, table);
+  if (fillTop) FillNew(L, state, stateIdx, names, type, table);
   lua_remove(L, names);
 }
 

@@ -139,7 +139,7 @@ void Fill(lua_State* L, State& state, int stateIdx, int names, const Type& type,
     } else if (arrays && f.repeated && !HasKey(L, state, names, table, f)) {
       PushFieldName(L, state, names, f);
       lua_newtable(L);
-      MarkContainer(L, stateIdx, f.type == kMessage && sub->isMap ? "*map" : "*array");
+      MarkContainer(L, state, stateIdx, f.type == kMessage && sub->isMap ? "*map" : "*array");
       lua_rawset(L, table);
     } else if (o.decodeDefaultMessage && !f.repeated && (f.type == kMessage || f.type == kGroup) && f.oneof < 0 &&
                depth < kMaxDepth && !HasKey(L, state, names, table, f)) {
@@ -193,13 +193,17 @@ void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& typ
 }
 
 void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table) {
-  const Type* path[kMaxDepth + 1];
   stateIdx = lua_absindex(L, stateIdx);
   table = lua_absindex(L, table);
   PushSlot(L, stateIdx, State::kNames);
   const int names = lua_gettop(L);
-  Fill(L, state, stateIdx, names, type, table, path, 0);
+  FillNew(L, state, stateIdx, names, type, table);
   lua_remove(L, names);
+}
+
+void FillNew(lua_State* L, State& state, int stateIdx, int namesIdx, const Type& type, int table) {
+  const Type* path[kMaxDepth + 1];
+  Fill(L, state, lua_absindex(L, stateIdx), lua_absindex(L, namesIdx), type, lua_absindex(L, table), path, 0);
 }
 
 }  // namespace lua::pb

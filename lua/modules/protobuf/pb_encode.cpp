@@ -31,10 +31,11 @@ class Encoder {
       luaL_error(m_L, "table expected for message '%s', got %s", type.name.c_str(), luaL_typename(m_L, value));
     }
     const bool ordered = m_State.options.encodeOrder || outerPack;
+    const int slot = lua_gettop(m_L) + 1;  // where each field's value is read to
     for (size_t i = 0; i < type.fields.size(); ++i) {
       const Field& f = type.fields[ordered ? type.byNumber[i] : i];
       PushFieldName(m_L, m_State, m_Names, f);
-      if (lua_rawget(m_L, value) != LUA_TNIL) FieldValue(type, f, lua_gettop(m_L), out, depth);
+      if (lua_rawget(m_L, value) != LUA_TNIL) FieldValue(type, f, slot, out, depth);
       lua_pop(m_L, 1);
     }
     lua_settop(m_L, top);
@@ -62,6 +63,13 @@ class Encoder {
 
   uint64_t Integer(const Field& f, int idx) {
     const int type = lua_type(m_L, idx);
+    if (type == LUA_TNUMBER) {
+      // Integers and integral floats in range: one call (ToInteger also
+      // takes floats up to 2^64 and strings).
+      int ok = 0;
+      const lua_Integer v = lua_tointegerx(m_L, idx, &ok);
+      if (ok) return static_cast<uint64_t>(v);
+    }
     if (type != LUA_TNUMBER && type != LUA_TSTRING) Expected(f, idx, "number/string");
     uint64_t v = 0;
     if (!ToInteger(m_L, idx, v)) {
@@ -167,9 +175,15 @@ class Encoder {
       case kString:
       case kBytes: {
         const int type = lua_type(m_L, idx);
-        if (type != LUA_TSTRING && type != LUA_TNUMBER) Expected(f, idx, "string");
-        lua_pushvalue(m_L, idx);
         size_t len = 0;
+        if (type == LUA_TSTRING) {
+          const char* s = lua_tolstring(m_L, idx, &len);
+          PutVarint(out, len);
+          out.append(s, len);
+          break;
+        }
+        if (type != LUA_TNUMBER) Expected(f, idx, "string");
+        lua_pushvalue(m_L, idx);  // a number: converted on a copy, not in the table's slot
         const char* s = lua_tolstring(m_L, -1, &len);
         PutVarint(out, len);
         out.append(s, len);
@@ -197,9 +211,9 @@ class Encoder {
       if (lua_type(m_L, idx) != LUA_TTABLE) Expected(f, idx, "table");
       const Field* key = sub->FindField(1);
       const Field* value = sub->FindField(2);
+      const int v = lua_gettop(m_L) + 2;  // each entry's value; its key below
       lua_pushnil(m_L);
       while (lua_next(m_L, idx)) {
-        const int v = lua_gettop(m_L);
         PutTag(out, f.number, kLen);
         const size_t body = OpenLength(out);
         if (key) Tagged(*key, v - 1, out, depth);
@@ -213,20 +227,21 @@ class Encoder {
     if (f.repeated) {
       if (lua_type(m_L, idx) != LUA_TTABLE) Expected(f, idx, "table");
       const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, idx));
+      const int item = lua_gettop(m_L) + 1;  // where each element is read to
       if (f.packed) {
         if (n == 0 && !m_State.options.encodeDefaults) return;
         PutTag(out, f.number, kLen);
         const size_t body = OpenLength(out);
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(m_L, idx, i);
-          Value(f, lua_gettop(m_L), out, depth);
+          Value(f, item, out, depth);
           lua_pop(m_L, 1);
         }
         CloseLength(out, body);
       } else {
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(m_L, idx, i);
-          Tagged(f, lua_gettop(m_L), out, depth);
+          Tagged(f, item, out, depth);
           lua_pop(m_L, 1);
         }
       }

@@ -2,6 +2,7 @@
 // unpack, reflection, defaults, hooks, options and states.
 #include "lua/modules/protobuf/pb_module.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -190,7 +191,7 @@ int LDecode(lua_State* L) {
   const std::string_view data = StableBytes(L, 2);
   const bool fresh = lua_isnil(L, 3);
   if (fresh) {
-    lua_newtable(L);
+    lua_createtable(L, 0, static_cast<int>(std::min<size_t>(type.fields.size(), 16)));
     lua_replace(L, 3);
   } else {
     luaL_checktype(L, 3, LUA_TTABLE);
@@ -375,6 +376,7 @@ int LDefaults(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   if (std::strcmp(name, "*map") == 0 || std::strcmp(name, "*array") == 0 || std::strcmp(name, "*arr") == 0) {
     const char* kind = name[1] == 'm' ? "*map" : "*array";
+    state.containerMetas = true;
     PushSlot(L, stateIdx, State::kMetatables);
     const int metas = lua_gettop(L);
     lua_getfield(L, metas, kind);  // the old one

@@ -88,7 +88,7 @@ void CheckIdle(lua_State* L, const State& state) {
   if (state.busy > 0) luaL_error(L, "cannot change loaded types while an encode or decode runs");
 }
 
-void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {
+void PushFieldNameSlow(lua_State* L, const State& state, int namesIdx, const Field& field) {
   if (field.nameId == 0) field.nameId = state.schema.NextNameId();
   if (lua_rawgeti(L, namesIdx, field.nameId) == LUA_TSTRING) return;
   lua_pop(L, 1);
@@ -203,7 +203,8 @@ void PushEnum(lua_State* L, const State& state, const Type* type, int64_t number
   }
 }
 
-void MarkContainer(lua_State* L, int stateIdx, const char* kind) {
+void MarkContainer(lua_State* L, const State& state, int stateIdx, const char* kind) {
+  if (!state.containerMetas) return;
   PushSlot(L, stateIdx, State::kMetatables);
   if (lua_getfield(L, -1, kind) == LUA_TTABLE) {
     lua_setmetatable(L, -3);

@@ -36,6 +36,9 @@ struct State {
   Schema schema;
   Options options;
   int busy = 0;  // encodes and decodes running (hooks may call back into the module)
+  // A "*map" / "*array" metatable was ever set: until then decode has none
+  // to look up.
+  bool containerMetas = false;
 };
 
 // Pushes the table every function of the module and its submodules keeps
@@ -72,7 +75,14 @@ int SwapState(lua_State* L);
 void PushSlot(lua_State* L, int idx, State::Slot slot);
 // Pushes a field's name from the state's table of name strings at
 // `namesIdx` (made once per field: cheaper than making it again each time).
-void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field);
+void PushFieldNameSlow(lua_State* L, const State& state, int namesIdx, const Field& field);
+inline void PushFieldName(lua_State* L, const State& state, int namesIdx, const Field& field) {
+  if (field.nameId != 0) {
+    if (lua_rawgeti(L, namesIdx, field.nameId) == LUA_TSTRING) return;
+    lua_pop(L, 1);
+  }
+  PushFieldNameSlow(L, state, namesIdx, field);
+}
 // Runs the hook stored in `slot` for `type` on the value on top, which a
 // non-nil result replaces.
 void CallHook(lua_State* L, State& state, int stateIdx, State::Slot slot, const Type& type);
@@ -124,6 +134,8 @@ void Encode(lua_State* L, State& state, int stateIdx, const Type& type, int valu
 
 // Applies the default-value options to a new message table of `type`.
 void FillNew(lua_State* L, State& state, int stateIdx, const Type& type, int table);
+// The same with the state's table of name strings already at `namesIdx`.
+void FillNew(lua_State* L, State& state, int stateIdx, int namesIdx, const Type& type, int table);
 // Pushes the (cached) defaults table of a message type.
 void PushDefaultsTable(lua_State* L, State& state, int stateIdx, const Type& type);
 // Pushes a field's default value: explicit proto2 defaults and proto3
@@ -134,7 +146,7 @@ void PushZero(lua_State* L, const State& state, const Field& field);
 // Pushes the value of an enum number (its name, or the number).
 void PushEnum(lua_State* L, const State& state, const Type* type, int64_t number);
 // Sets `metatable` ("*map" / "*array") on the new table on top, if on.
-void MarkContainer(lua_State* L, int stateIdx, const char* kind);
+void MarkContainer(lua_State* L, const State& state, int stateIdx, const char* kind);
 
 // Wire types and their names in messages.
 enum Wire : unsigned { kVarint = 0, kFixed64Wire = 1, kLen = 2, kStartGroup = 3, kEndGroup = 4, kFixed32Wire = 5 };

@@ -7,6 +7,10 @@
 namespace lua::pb {
 
 inline void PutVarint(std::string& out, uint64_t v) {
+  if (v < 0x80) {  // tags and small values: one byte
+    out.push_back(static_cast<char>(v));
+    return;
+  }
   char buf[10];
   int n = 0;
   while (v >= 0x80) {
@@ -22,7 +26,9 @@ inline void PutTag(std::string& out, int number, unsigned wire) {
 }
 
 inline void PutFixed(std::string& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  char buf[8];
+  for (int i = 0; i < bytes; ++i) buf[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  out.append(buf, static_cast<size_t>(bytes));
 }
 
 // Inserts the varint length of what follows `start` before it.

@@ -2,10 +2,13 @@
 // SAX reader (iterative parsing: no recursion on deep input), and the same
 // reading rules for Documents.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <rapidjson/error/en.h>
@@ -52,7 +55,10 @@ bool ParseNumber(const char* s, size_t len, int64_t& i, double& d) {
       return true;
     }
   }
-  d = std::strtod(text, nullptr);
+  // from_chars is exact and much faster; it leaves out-of-range values
+  // (1e400, 1e-400) to strtod, which gives their infinity or zero.
+  const auto [ptr, ec] = std::from_chars(s, s + len, d);
+  if (ec != std::errc() || ptr != s + len) d = std::strtod(text, nullptr);
   return false;
 }
 
@@ -98,48 +104,105 @@ class LuaHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaHan
     lua_pushlstring(m_L, s, len);
     return true;
   }
-  bool StartObject() { return Open(ObjectMetaIndex(), 0); }
+  bool StartObject() { return Open(ObjectMetaIndex(), true); }
   bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool StartArray() { return Open(ArrayMetaIndex(), 1); }
+  bool StartArray() { return Open(ArrayMetaIndex(), false); }
   bool EndArray(rapidjson::SizeType) { return Close(); }
 
   bool TooDeep() const { return m_TooDeep; }
 
  private:
+  // A container being read. Its values (key and value for objects) wait on
+  // the stack above `base` until it ends, so its table is made once with
+  // its final size instead of growing; a long one is made early (its
+  // waiting values moved in) and filled directly from then on.
+  struct Level {
+    int base = 0;          // stack top when it opened; its table goes to base + 1
+    int meta = 0;          // stack index of its metatable
+    bool object = false;
+    bool made = false;     // its table is at base + 1
+    lua_Integer next = 1;  // arrays: the index of the next element
+  };
+  // Values waiting on the stack before a container's table is made.
+  static constexpr int kMaxWaiting = 64;
+
   bool Integer(lua_Integer i) {
     lua_pushinteger(m_L, i);
     return Add();
   }
-  bool Open(int meta, lua_Integer firstIndex) {
-    if (static_cast<int>(m_Next.size()) >= kMaxDecodeDepth) {
+  Level* Top() { return m_Depth == 0 ? nullptr : m_Depth <= kInline ? &m_Inline[m_Depth - 1] : &m_Deep[m_Depth - kInline - 1]; }
+  bool Open(int meta, bool object) {
+    if (m_Depth >= kMaxDecodeDepth) {
       m_TooDeep = true;
       return false;
     }
-    luaL_checkstack(m_L, 4, "JSON nesting");
-    lua_newtable(m_L);
-    lua_pushvalue(m_L, meta);
-    lua_setmetatable(m_L, -2);
-    m_Next.push_back(firstIndex);  // 0 marks an object
+    luaL_checkstack(m_L, kMaxWaiting + 8, "JSON nesting");
+    if (m_Depth >= kInline) m_Deep.emplace_back();
+    ++m_Depth;
+    Level& level = *Top();
+    level = Level{lua_gettop(m_L), meta, object, false, 1};
     return true;
   }
+  // Makes the table of `level` from the values waiting above its base.
+  void Make(Level& level) {
+    const int first = level.base + 1;
+    const int waiting = lua_gettop(m_L) - level.base;
+    if (level.object) {
+      lua_createtable(m_L, 0, waiting / 2);
+    } else {
+      lua_createtable(m_L, waiting, 0);
+    }
+    lua_pushvalue(m_L, level.meta);
+    lua_setmetatable(m_L, -2);
+    const int t = lua_gettop(m_L);
+    if (level.object) {
+      // In order: a repeated key keeps its last value.
+      for (int k = first; k < t; k += 2) {
+        lua_pushvalue(m_L, k);
+        lua_pushvalue(m_L, k + 1);
+        lua_rawset(m_L, t);
+      }
+    } else {
+      for (int k = first; k < t; ++k) {
+        lua_pushvalue(m_L, k);
+        lua_rawseti(m_L, t, level.next++);
+      }
+    }
+    if (t != first) {
+      lua_replace(m_L, first);
+      lua_settop(m_L, first);
+    }
+    level.made = true;
+  }
   bool Close() {
-    m_Next.pop_back();
+    Level& level = *Top();
+    if (!level.made) Make(level);
+    if (m_Depth > kInline) m_Deep.pop_back();
+    --m_Depth;
     return Add();
   }
   // Stores the value on top into its container (key below it for objects).
   bool Add() {
-    if (m_Next.empty()) return true;
-    lua_Integer& next = m_Next.back();
-    if (next == 0) {
+    Level* level = Top();
+    if (!level) return true;
+    if (!level->made) {
+      if (lua_gettop(m_L) - level->base < kMaxWaiting) return true;
+      Make(*level);
+      return true;
+    }
+    if (level->object) {
       lua_rawset(m_L, -3);
     } else {
-      lua_rawseti(m_L, -2, next++);
+      lua_rawseti(m_L, -2, level->next++);
     }
     return true;
   }
 
+  static constexpr int kInline = 32;
   lua_State* m_L;
-  std::vector<lua_Integer> m_Next;
+  Level m_Inline[kInline];
+  std::vector<Level> m_Deep;  // levels past the inline ones
+  int m_Depth = 0;
   bool m_TooDeep = false;
 };
 
@@ -215,7 +278,19 @@ void PushValue(lua_State* L, const rapidjson::Value& value) {
 int Decode(lua_State* L, std::string_view text) {
   const int base = lua_gettop(L);
   LuaHandler handler(L);
-  rapidjson::Reader reader;
+  // One reader per thread, its stack (which holds at most a string of the
+  // text) kept between calls of texts up to 1 MB; a decode started while it
+  // parses (by a finalizer run from an allocation) gets its own.
+  thread_local rapidjson::Reader reused;
+  thread_local bool taken = false;
+  std::optional<rapidjson::Reader> own;
+  rapidjson::Reader& reader = taken || text.size() > (1u << 20) ? own.emplace() : reused;
+  struct Take {
+    bool* flag;
+    bool was;
+    ~Take() { *flag = was; }
+  } take{&taken, taken};
+  taken = true;
   rapidjson::MemoryStream stream(text.data(), text.size());
   const rapidjson::ParseResult result =
       reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);

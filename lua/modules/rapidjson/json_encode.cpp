@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,14 +26,31 @@ constexpr double kTwo63 = 9223372036854775808.0;
 
 enum class TableKind { Array, Object, Unmarked };
 
+// The strings a table's mark is read with, pushed once per encode (short
+// strings are interned: equal ones are the same value).
+struct MarkKeys {
+  int field = 0;  // "__jsontype"
+  int array = 0;
+  int object = 0;
+
+  explicit MarkKeys(lua_State* L) {
+    lua_pushliteral(L, "__jsontype");
+    field = lua_gettop(L);
+    lua_pushliteral(L, "array");
+    array = lua_gettop(L);
+    lua_pushliteral(L, "object");
+    object = lua_gettop(L);
+  }
+};
+
 // The table's __jsontype mark.
-TableKind MarkOf(lua_State* L, int idx) {
+TableKind MarkOf(lua_State* L, int idx, const MarkKeys& keys) {
   TableKind kind = TableKind::Unmarked;
   if (lua_getmetatable(L, idx)) {
-    if (lua_getfield(L, -1, "__jsontype") == LUA_TSTRING) {
-      const char* t = lua_tostring(L, -1);
-      if (std::strcmp(t, "array") == 0) kind = TableKind::Array;
-      if (std::strcmp(t, "object") == 0) kind = TableKind::Object;
+    lua_pushvalue(L, keys.field);
+    if (lua_gettable(L, -2) == LUA_TSTRING) {
+      if (lua_rawequal(L, -1, keys.array)) kind = TableKind::Array;
+      if (lua_rawequal(L, -1, keys.object)) kind = TableKind::Object;
     }
     lua_pop(L, 2);
   }
@@ -42,7 +60,8 @@ TableKind MarkOf(lua_State* L, int idx) {
 template <class Writer>
 class Encoder {
  public:
-  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options) : m_L(L), m_W(writer), m_Options(options) {}
+  Encoder(lua_State* L, Writer& writer, const EncodeOptions& options)
+      : m_L(L), m_W(writer), m_Options(options), m_Keys(L) {}
 
   void Value(int idx, int depth) {
     switch (lua_type(m_L, idx)) {
@@ -86,15 +105,20 @@ class Encoder {
       throw EncodeError("nesting deeper than max_depth (" + std::to_string(m_Options.maxDepth) + ")");
     }
     if (!lua_checkstack(m_L, 6)) throw EncodeError("Lua stack exhausted by JSON nesting");
-    // The tables on the current path, for cycle detection (a short list:
-    // cheaper than a Lua table).
     const void* self = lua_topointer(m_L, idx);
-    for (const void* p : m_Path) {
+    for (int i = 0; i < depth && i < kInlinePath; ++i) {
+      if (m_Inline[i] == self) throw EncodeError("cannot encode a table that contains itself (cycle)");
+    }
+    for (const void* p : m_Deep) {
       if (p == self) throw EncodeError("cannot encode a table that contains itself (cycle)");
     }
-    m_Path.push_back(self);
+    if (depth < kInlinePath) {
+      m_Inline[depth] = self;
+    } else {
+      m_Deep.push_back(self);
+    }
 
-    const TableKind mark = MarkOf(m_L, idx);
+    const TableKind mark = MarkOf(m_L, idx, m_Keys);
     const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(m_L, idx));
     const bool array = mark == TableKind::Array || (mark == TableKind::Unmarked && n > 0) ||
                        (mark == TableKind::Unmarked && m_Options.emptyTableAsArray && IsEmpty(idx));
@@ -110,7 +134,7 @@ class Encoder {
       Object(idx, depth);
     }
 
-    m_Path.pop_back();
+    if (depth >= kInlinePath) m_Deep.pop_back();
   }
 
   bool IsEmpty(int idx) {
@@ -158,18 +182,26 @@ class Encoder {
     m_W.EndObject();
   }
 
+  // The tables on the current path, for cycle detection (a short list:
+  // cheaper than a Lua table): the table at depth d is m_Inline[d], deeper
+  // ones in m_Deep.
+  static constexpr int kInlinePath = 32;
   lua_State* m_L;
   Writer& m_W;
   const EncodeOptions& m_Options;
-  std::vector<const void*> m_Path;
+  MarkKeys m_Keys;
+  const void* m_Inline[kInlinePath] = {};
+  std::vector<const void*> m_Deep;
 };
 
 template <class Writer>
-bool EncodeWith(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
+bool EncodeWith(lua_State* L, int idx, const EncodeOptions& options, Writer& writer, std::string& error) {
   idx = lua_absindex(L, idx);
   const int base = lua_gettop(L);
-  rapidjson::StringBuffer buffer;
-  Writer writer(buffer);
+  if (!lua_checkstack(L, 8)) {
+    error = "Lua stack exhausted by JSON nesting";
+    return false;
+  }
   bool ok = true;
   try {
     Encoder<Writer>(L, writer, options).Value(idx, 0);
@@ -178,9 +210,42 @@ bool EncodeWith(lua_State* L, int idx, const EncodeOptions& options, std::string
     ok = false;
   }
   lua_settop(L, base);
-  if (ok) out.assign(buffer.GetString(), buffer.GetSize());
   return ok;
 }
+
+using PlainWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+// An output buffer with its writers; the writers' level stacks and the
+// buffer keep their memory between encodes.
+struct Output {
+  rapidjson::StringBuffer buffer;
+  PlainWriter plain{buffer};
+  PrettyWriter pretty{buffer};
+  bool taken = false;
+
+  bool Encode(lua_State* L, int idx, const EncodeOptions& options, std::string& error) {
+    buffer.Clear();
+    if (options.pretty) {
+      pretty.Reset(buffer);
+      return EncodeWith(L, idx, options, pretty, error);
+    }
+    plain.Reset(buffer);
+    return EncodeWith(L, idx, options, plain, error);
+  }
+};
+
+// Marks the per-thread output taken for one encode.
+class TakeOutput {
+ public:
+  explicit TakeOutput(Output& output) : m_Output(output) { m_Output.taken = true; }
+  ~TakeOutput() { m_Output.taken = false; }
+  TakeOutput(const TakeOutput&) = delete;
+  TakeOutput& operator=(const TakeOutput&) = delete;
+
+ private:
+  Output& m_Output;
+};
 
 }  // namespace
 
@@ -211,19 +276,30 @@ EncodeOptions CheckOptions(lua_State* L, int idx) {
 }
 
 bool TryEncode(lua_State* L, int idx, const EncodeOptions& options, std::string& out, std::string& error) {
-  if (options.pretty) return EncodeWith<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(L, idx, options, out, error);
-  return EncodeWith<rapidjson::Writer<rapidjson::StringBuffer>>(L, idx, options, out, error);
+  Output output;
+  if (!output.Encode(L, idx, options, error)) return false;
+  out.assign(output.buffer.GetString(), output.buffer.GetSize());
+  return true;
 }
 
 bool PushEncoded(lua_State* L, int idx, const EncodeOptions& options) {
-  std::string out;
+  // One output per thread, kept between calls; an encode that starts while
+  // it is taken (a metatable's __index calling encode) gets its own.
+  thread_local Output reused;
+  std::optional<Output> own;
+  Output& output = reused.taken ? own.emplace() : reused;
   std::string error;
-  const bool ok = TryEncode(L, idx, options, out, error);
+  bool ok = false;
+  {
+    TakeOutput take(output);
+    ok = output.Encode(L, idx, options, error);
+  }
   if (ok) {
-    lua_pushlstring(L, out.data(), out.size());
+    lua_pushlstring(L, output.buffer.GetString(), output.buffer.GetSize());
   } else {
     lua_pushlstring(L, error.data(), error.size());
   }
+  if (output.buffer.GetSize() > (1u << 20)) output.buffer = rapidjson::StringBuffer();  // do not keep a huge one
   return ok;
 }
 

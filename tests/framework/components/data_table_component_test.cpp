@@ -72,12 +72,12 @@ class DataTableComponentTest : public ::testing::Test {
     m_DataTables = root->AddComponent<DataTableComponent>();
     m_Events->Subscribe(LoadDataTableSuccessEventArgs::EventId, [this](const void*, const GameEventArgs& e) {
       const auto& s = static_cast<const LoadDataTableSuccessEventArgs&>(e);
-      EXPECT_GE(s.Duration(), 0.0F);
-      m_Outcomes.push_back({true, s.DataTableAssetName(), {}, s.UserData()});
+      EXPECT_GE(s.Duration, 0.0F);
+      m_Outcomes.push_back({true, s.DataTableAssetName, {}, s.UserData});
     });
     m_Events->Subscribe(LoadDataTableFailureEventArgs::EventId, [this](const void*, const GameEventArgs& e) {
       const auto& f = static_cast<const LoadDataTableFailureEventArgs&>(e);
-      m_Outcomes.push_back({false, f.DataTableAssetName(), f.ErrorMessage(), f.UserData()});
+      m_Outcomes.push_back({false, f.DataTableAssetName, f.ErrorMessage, f.UserData});
     });
   }
   void TearDown() override { ComponentRegistry::ResetForTests(); }

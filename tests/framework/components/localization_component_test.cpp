@@ -71,13 +71,13 @@ class LocalizationComponentTest : public ::testing::Test {
     m_Subscriptions.emplace_back(*m_Events, LoadDictionarySuccessEventArgs::EventId,
                                  [this](const void*, const GameEventArgs& e) {
                                    const auto& s = static_cast<const LoadDictionarySuccessEventArgs&>(e);
-                                   EXPECT_GE(s.Duration(), 0.0F);
-                                   m_Outcomes.push_back({true, s.DictionaryAssetName(), {}, s.UserData()});
+                                   EXPECT_GE(s.Duration, 0.0F);
+                                   m_Outcomes.push_back({true, s.DictionaryAssetName, {}, s.UserData});
                                  });
     m_Subscriptions.emplace_back(*m_Events, LoadDictionaryFailureEventArgs::EventId,
                                  [this](const void*, const GameEventArgs& e) {
                                    const auto& f = static_cast<const LoadDictionaryFailureEventArgs&>(e);
-                                   m_Outcomes.push_back({false, f.DictionaryAssetName(), f.ErrorMessage(), f.UserData()});
+                                   m_Outcomes.push_back({false, f.DictionaryAssetName, f.ErrorMessage, f.UserData});
                                  });
   }
   void TearDown() override {

@@ -36,13 +36,13 @@ class DataTableLoadingTest : public ::testing::Test {
     events->Subscribe(framework::LoadDataTableSuccessEventArgs::EventId,
                       [this](const void*, const framework::GameEventArgs& e) {
                         const auto& s = static_cast<const framework::LoadDataTableSuccessEventArgs&>(e);
-                        m_Events.push_back("ok " + s.DataTableAssetName() + " " + std::any_cast<std::string>(s.UserData()));
+                        m_Events.push_back("ok " + s.DataTableAssetName + " " + std::any_cast<std::string>(s.UserData));
                       });
     events->Subscribe(framework::LoadDataTableFailureEventArgs::EventId,
                       [this](const void*, const framework::GameEventArgs& e) {
                         const auto& f = static_cast<const framework::LoadDataTableFailureEventArgs&>(e);
-                        m_Events.push_back("failed " + f.DataTableAssetName());
-                        m_LastError = f.ErrorMessage();
+                        m_Events.push_back("failed " + f.DataTableAssetName);
+                        m_LastError = f.ErrorMessage;
                       });
   }
   void TearDown() override { framework::ComponentRegistry::ResetForTests(); }

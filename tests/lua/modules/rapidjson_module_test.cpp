@@ -41,6 +41,54 @@ TEST_F(JsonTest, LongNumbersConvertSafely) {
   )lua");
 }
 
+// Containers of every length: short ones are made once with their size,
+// long ones grow from the first batch of values on.
+TEST_F(JsonTest, DecodesContainersOfAnyLength) {
+  Run(R"lua(
+    local function kind(t) local m = getmetatable(t) return m and m.__jsontype end
+    for _, n in ipairs({0, 1, 31, 32, 33, 63, 64, 65, 200, 1000}) do
+      local items, members = {}, {}
+      for i = 1, n do
+        items[i] = (i % 3 == 0) and ('{"k":' .. i .. ',"l":[' .. i .. ']}') or tostring(i)
+        members[i] = '"m' .. i .. '":' .. i
+      end
+      local a = json.decode("[" .. table.concat(items, ",") .. "]")
+      assert(#a == n and kind(a) == "array", n)
+      for i = 1, n do
+        local v = a[i]
+        if i % 3 == 0 then
+          assert(v.k == i and v.l[1] == i and kind(v) == "object" and kind(v.l) == "array", i)
+        else
+          assert(v == i, i)
+        end
+      end
+      local o = json.decode("{" .. table.concat(members, ",") .. "}")
+      assert(kind(o) == "object")
+      local count = 0
+      for k, v in pairs(o) do
+        count = count + 1
+        assert(k == "m" .. v)
+      end
+      assert(count == n, n)
+    end
+    -- A repeated key keeps its last value, early in an object and late in a long one.
+    assert(json.decode('{"a":1,"b":2,"a":3}').a == 3)
+    local long = {}
+    for i = 1, 100 do long[i] = '"k' .. i .. '":' .. i end
+    long[#long + 1] = '"k1":"again"'
+    long[#long + 1] = '"k99":"last"'
+    local o = json.decode("{" .. table.concat(long, ",") .. "}")
+    assert(o.k1 == "again" and o.k99 == "last" and o.k50 == 50)
+    -- Inside a long array, nested containers of their own.
+    local v = json.decode('[' .. string.rep('[],{},', 40) .. '[[1,[2,{"x":[3]}]]]]')
+    assert(#v == 81 and kind(v[1]) == "array" and kind(v[2]) == "object" and v[81][1][2][2].x[1] == 3)
+    -- Doubles, including the extremes and one too small to hold.
+    local d = json.decode('[0.5, -2.25e-3, 1.7976931348623157e308, 5e-324, 1e-400, -1e-400]')
+    assert(d[1] == 0.5 and d[2] == -2.25e-3 and d[3] == 1.7976931348623157e308 and d[4] == 5e-324)
+    assert(d[5] == 0.0 and d[6] == 0.0, tostring(d[5]))
+  )lua");
+}
+
 TEST_F(JsonTest, InvalidTextReturnsNilAndMessage) {
   const char* cases[] = {"'{'", "'[1,]'", "'{\"a\" 1}'", "'nul'", "'1 2'", "''", "string.rep('[', 100000)"};
   for (const char* text : cases) {
