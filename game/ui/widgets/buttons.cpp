@@ -17,38 +17,40 @@ std::weak_ptr<engine::CanvasGroup> OwnCanvasGroup(engine::SceneObject& object) {
 
 }  // namespace
 
-// CommonButton
+// FadingButtonBase
 
-engine::ComponentTypeInfo CommonButton::TypeInfo() { return engine::DescribeComponent<CommonButton>("CommonButton", {}); }
-
-void CommonButton::Awake() {
+void FadingButtonBase::Awake() {
   m_CanvasGroup = OwnCanvasGroup(*GetSceneObject());
   m_RectTransform = engine::WeakFrom(GetSceneObject()->GetRectTransform());
 }
 
-void CommonButton::Update() { m_Routines.Step(static_cast<float>(GetWorld().GetTime().DeltaTime())); }
+void FadingButtonBase::Update() { m_Routines.Step(static_cast<float>(GetWorld().GetTime().DeltaTime())); }
 
-void CommonButton::FadeTo(float alpha, glm::vec3 scale) {
+void FadingButtonBase::FadeTo(float alpha, glm::vec3 scale) {
   m_Routines.StopAll();
   if (auto group = m_CanvasGroup.lock()) m_Routines.Start(UIExtension::FadeToAlpha(*group, alpha, FadeTime));
   if (auto rect = m_RectTransform.lock()) m_Routines.Start(UIExtension::FadeToScale(*rect, scale, FadeTime));
 }
 
-void CommonButton::SetLook(float alpha, glm::vec3 scale) {
+void FadingButtonBase::SetLook(float alpha, glm::vec3 scale) {
   if (auto group = m_CanvasGroup.lock()) group->SetAlpha(alpha);
   if (auto rect = m_RectTransform.lock()) rect->SetLocalScale(scale);
 }
 
-void CommonButton::OnPointerEnter(engine::PointerEventData& data) {
+void FadingButtonBase::OnPointerEnter(engine::PointerEventData& data) {
   if (!IsPrimary(data)) return;
   FadeTo(OnHoverAlpha, OnHoverScale);
   m_OnHover.Invoke();
 }
 
-void CommonButton::OnPointerExit(engine::PointerEventData& data) {
+void FadingButtonBase::OnPointerExit(engine::PointerEventData& data) {
   if (!IsPrimary(data)) return;
   FadeTo(1.0f, glm::vec3(1.0f));
 }
+
+// CommonButton
+
+engine::ComponentTypeInfo CommonButton::TypeInfo() { return engine::DescribeComponent<CommonButton>("CommonButton", {}); }
 
 void CommonButton::OnPointerDown(engine::PointerEventData& data) {
   if (!IsPrimary(data)) return;
@@ -64,7 +66,7 @@ void CommonButton::OnPointerUp(engine::PointerEventData& data) {
 
 void CommonButton::OnPointerClick(engine::PointerEventData&) { m_OnClick.Invoke(); }
 
-void CommonButton::OnDisable() {
+void FadingButtonBase::OnDisable() {
   m_Routines.StopAll();
   SetLook(1.0f, glm::vec3(1.0f));
 }

@@ -20,14 +20,13 @@
 
 namespace Brackenly::UI {
 
-// Hover fades in, press snaps, release snaps back to the hover look. Only
-// the primary button gives feedback; a click of any button fires OnClick.
-class CommonButton : public engine::Component,
-                     public engine::IPointerEnterHandler,
-                     public engine::IPointerExitHandler,
-                     public engine::IPointerDownHandler,
-                     public engine::IPointerUpHandler,
-                     public engine::IPointerClickHandler {
+// What CommonButton and DragAndOnClickButton share: a hover look that
+// fades in on enter and out on exit (primary button only), OnHover, OnClick,
+// and the normal look restored when disabled.
+class FadingButtonBase : public engine::Component,
+                         public engine::IPointerEnterHandler,
+                         public engine::IPointerExitHandler,
+                         public engine::IPointerClickHandler {
  public:
   static constexpr float FadeTime = 0.2f;
   static constexpr float OnHoverAlpha = 0.9f;
@@ -35,18 +34,12 @@ class CommonButton : public engine::Component,
   static constexpr glm::vec3 OnHoverScale{1.08f, 1.08f, 1.08f};
   static constexpr glm::vec3 OnClickScale{0.98f, 0.98f, 0.98f};
 
-  const char* TypeName() const override { return "CommonButton"; }
-  static engine::ComponentTypeInfo TypeInfo();
-
   engine::UiEvent<>& OnClick() { return m_OnClick; }
   engine::UiEvent<>& OnHover() { return m_OnHover; }
   engine::CanvasGroup* GetCanvasGroup() const { return m_CanvasGroup.lock().get(); }
 
   void OnPointerEnter(engine::PointerEventData& data) override;
   void OnPointerExit(engine::PointerEventData& data) override;
-  void OnPointerDown(engine::PointerEventData& data) override;
-  void OnPointerUp(engine::PointerEventData& data) override;
-  void OnPointerClick(engine::PointerEventData& data) override;
 
  protected:
   void Awake() override;
@@ -62,6 +55,18 @@ class CommonButton : public engine::Component,
   std::weak_ptr<engine::CanvasGroup> m_CanvasGroup;
   std::weak_ptr<engine::RectTransform> m_RectTransform;
   FrameRoutines m_Routines;
+};
+
+// Hover fades in, press snaps, release snaps back to the hover look. Only
+// the primary button gives feedback; a click of any button fires OnClick.
+class CommonButton : public FadingButtonBase, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+ public:
+  const char* TypeName() const override { return "CommonButton"; }
+  static engine::ComponentTypeInfo TypeInfo();
+
+  void OnPointerDown(engine::PointerEventData& data) override;
+  void OnPointerUp(engine::PointerEventData& data) override;
+  void OnPointerClick(engine::PointerEventData& data) override;
 };
 
 // Fires OnClick at the press and again each frame whose game time passes
@@ -113,13 +118,11 @@ class LongPressButton : public engine::Component,
 // The hover look of CommonButton, no press feedback and no drag handling,
 // so a drag that starts on it reaches the scroll view behind. Clicks of the
 // primary button only.
-class DragAndOnClickButton : public CommonButton {
+class DragAndOnClickButton : public FadingButtonBase {
  public:
   const char* TypeName() const override { return "DragAndOnClickButton"; }
   static engine::ComponentTypeInfo TypeInfo();
 
-  void OnPointerDown(engine::PointerEventData&) override {}
-  void OnPointerUp(engine::PointerEventData&) override {}
   void OnPointerClick(engine::PointerEventData& data) override;
 };
 
