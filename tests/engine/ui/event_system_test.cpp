@@ -179,7 +179,8 @@ TEST_F(EventSystemKindsTest, EventsAreSentToAGivenObjectByKind) {
   EXPECT_FALSE(execute_events::Execute(child, EventKind::Drop, data));  // to the object itself only
   EXPECT_EQ(execute_events::ExecuteHierarchy(child, EventKind::Submit, data), a);
   EXPECT_EQ(log, (std::vector<std::string>{"A:drop", "A:submit"}));
-  // A destroyed object receives nothing.
+  // A destroyed object receives nothing (held here so the pointer stays valid).
+  std::shared_ptr<Object> keep = a->shared_from_this();
   world.DestroyImmediate(a);
   EXPECT_FALSE(execute_events::Execute(a, EventKind::Drop, data));
 }
