@@ -138,6 +138,14 @@ TEST_F(LuaWidgetOpsTest, RandomCharactersGuideAndControls) {
   auto* nick = Widget<CustomRichTextInputField>(m_Form, "Nick");
   EXPECT_EQ(nick->GetContentType(), engine::ContentType::IntegerNumber);
   EXPECT_EQ(nick->GetText(), "12");  // re-filtered at once
+  // A number of no listed type is kept and filters nothing away.
+  Run(R"(
+    helper:SettingChildObjectCustomRichTextInputContentType("Nick", 0)
+    helper:SettingChildObjectCustomRichTextInputText("Nick", "Ann-1")
+    helper:SettingChildObjectCustomRichTextInputContentType("Nick", 9)
+  )");
+  EXPECT_EQ(static_cast<int>(nick->GetContentType()), 9);
+  EXPECT_EQ(nick->GetText(), "Ann-1");
   EXPECT_FLOAT_EQ(Widget<CustomSlider>(m_Form, "Volume")->Value(), 7.5f);
 }
 
