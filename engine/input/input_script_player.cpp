@@ -70,7 +70,9 @@ void InputScriptPlayer::Deliver(const InputScriptEvent& e, World& world) {
       break;
     case K::MouseUp:
       input.MouseButtonUp(e.mouseButton);
-      ForEachEventSystem(world, [&](EventSystem& s) { s.PointerUp(input.Devices().mousePosition, kMousePointerId); });
+      ForEachEventSystem(world, [&](EventSystem& s) {
+        s.PointerUp(input.Devices().mousePosition, kMousePointerId, ToPointerButton(e.mouseButton));
+      });
       break;
     case K::StickMove: input.GamepadStickMove(e.stick, e.position); break;
     case K::GamepadDown: input.GamepadButtonChange(e.gamepadButton, true); break;

@@ -27,11 +27,23 @@ class Texture2D : public Asset {
   // The pixel at column x, row y (row 0 on top) in 0..1 channels. Throws
   // EngineException outside the texture.
   Color GetPixel(int x, int y) const;
+  // Moves on each time the pixels change (textures drawn into at run time),
+  // so a renderer knows when to upload them again.
+  std::uint64_t Version() const { return m_Version; }
+
+ protected:
+  // For textures drawn into at run time: the pixels, changed in place
+  // (their size stays). Marks the texture changed.
+  std::vector<std::uint8_t>& MutablePixels() {
+    ++m_Version;
+    return m_Pixels;
+  }
 
  private:
   int m_Width;
   int m_Height;
   std::vector<std::uint8_t> m_Pixels;
+  std::uint64_t m_Version = 0;
 };
 
 }  // namespace engine

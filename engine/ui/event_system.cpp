@@ -31,33 +31,74 @@ ComponentTypeInfo EventSystem::TypeInfo() {
   return DescribeComponent<EventSystem>("EventSystem", {Field("dragThreshold", &EventSystem::m_DragThreshold)});
 }
 
+EventSystem* EventSystem::Current(const World& world) {
+  for (const auto& root : world.Roots()) {
+    for (EventSystem* system : root->GetComponentsInChildren<EventSystem>()) {
+      if (system->IsActiveAndEnabled()) return system;
+    }
+  }
+  return nullptr;
+}
+
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
   std::vector<RaycastResult> results;
-  if (!GetSceneObject()) return results;
-  std::vector<BaseRaycaster*> raycasters;
-  for (const auto& root : GetWorld().Roots()) {
-    auto found = root->GetComponentsInChildren<BaseRaycaster>();
-    raycasters.insert(raycasters.end(), found.begin(), found.end());
-  }
-  for (BaseRaycaster* raycaster : raycasters) raycaster->Raycast(screenPoint, results);
-  SortRaycastResults(results);
+  RaycastAll(screenPoint, results);
   return results;
 }
 
-PointerEventData& EventSystem::Data(int pointerId) {
-  auto [it, inserted] = m_Pointers.try_emplace(pointerId);
-  if (inserted) it->second.pointerId = pointerId;
+void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results) const {
+  results.clear();
+  if (!GetSceneObject()) return;
+  m_Raycasters.clear();
+  for (const auto& root : GetWorld().Roots()) {
+    auto found = root->GetComponentsInChildren<BaseRaycaster>();
+    m_Raycasters.insert(m_Raycasters.end(), found.begin(), found.end());
+  }
+  for (BaseRaycaster* raycaster : m_Raycasters) raycaster->Raycast(screenPoint, results);
+  m_Raycasters.clear();
+  SortRaycastResults(results);
+}
+
+PointerEventData& EventSystem::Data(int pointerId, PointerButton button) {
+  auto [it, inserted] = m_Pointers.try_emplace(Key{pointerId, static_cast<int>(button)});
+  if (inserted) {
+    it->second.pointerId = pointerId;
+    it->second.button = button;
+  }
   return it->second;
 }
 
-const PointerEventData* EventSystem::Pointer(int pointerId) const {
-  auto it = m_Pointers.find(pointerId);
+const PointerEventData* EventSystem::Pointer(int pointerId, PointerButton button) const {
+  auto it = m_Pointers.find(Key{pointerId, static_cast<int>(button)});
   return it == m_Pointers.end() ? nullptr : &it->second;
 }
 
 bool EventSystem::IsPointerOverObject(int pointerId) const {
   const PointerEventData* data = Pointer(pointerId);
   return data && Lock(data->pointerCurrentRaycast);
+}
+
+SceneObject* EventSystem::CurrentSelectedGameObject() const { return Lock(m_Selected); }
+
+void EventSystem::SetSelectedGameObject(SceneObject* object) {
+  SceneObject* before = Lock(m_Selected);
+  if (object && !object->IsAlive()) object = nullptr;
+  if (before == object) return;
+  m_Selected.reset();
+  if (before) execute_events::Execute(before, EventKind::Deselect, m_BaseData);
+  m_Selected = WeakFrom(object);
+  if (object) execute_events::Execute(object, EventKind::Select, m_BaseData);
+}
+
+bool EventSystem::Submit() {
+  if (!IsActiveAndEnabled()) return false;
+  return execute_events::Execute(Lock(m_Selected), EventKind::Submit, m_BaseData);
+}
+
+bool EventSystem::Move(glm::vec2 direction) {
+  if (!IsActiveAndEnabled()) return false;
+  m_BaseData.moveDirection = direction;
+  return execute_events::Execute(Lock(m_Selected), EventKind::Move, m_BaseData);
 }
 
 void EventSystem::UpdateHover(PointerEventData& data, SceneObject* hit) {
@@ -84,19 +125,30 @@ void EventSystem::UpdateHover(PointerEventData& data, SceneObject* hit) {
 
 void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
   if (!IsActiveAndEnabled()) return;
-  PointerEventData& data = Data(pointerId);
-  data.delta = position - data.position;
-  data.position = position;
-  auto hits = RaycastAll(position);
-  SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
-  data.pointerCurrentRaycast = WeakFrom(hit);
-  UpdateHover(data, hit);
-  if (!data.pressed) return;
+  RaycastAll(position, m_Hits);
+  SceneObject* hit = m_Hits.empty() ? nullptr : m_Hits.front().object;
+  // Hover goes with the primary button's state; every button's state moves.
+  PointerEventData& primary = Data(pointerId, PointerButton::Left);
+  for (auto it = m_Pointers.lower_bound(Key{pointerId, 0}); it != m_Pointers.end() && it->first.first == pointerId;
+       ++it) {
+    PointerEventData& data = it->second;
+    data.delta = position - data.position;
+    data.position = position;
+    data.pointerCurrentRaycast = WeakFrom(hit);
+  }
+  UpdateHover(primary, hit);
+  for (auto it = m_Pointers.lower_bound(Key{pointerId, 0}); it != m_Pointers.end() && it->first.first == pointerId;
+       ++it) {
+    if (it->second.pressed) UpdateDrag(it->second);
+  }
+}
+
+void EventSystem::UpdateDrag(PointerEventData& data) {
   SceneObject* drag = Lock(data.pointerDrag);
   if (!drag) return;
   bool began = false;
   if (!data.dragging) {
-    glm::vec2 moved = position - data.pressPosition;
+    glm::vec2 moved = data.position - data.pressPosition;
     float threshold = static_cast<float>(m_DragThreshold);
     if (glm::dot(moved, moved) < threshold * threshold) return;
     data.dragging = true;
@@ -118,21 +170,25 @@ void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
 
 void EventSystem::PointerDown(glm::vec2 position, int pointerId, PointerButton button) {
   if (!IsActiveAndEnabled()) return;
+  Data(pointerId, button);         // exists before the move, so it moves too
   PointerMove(position, pointerId);  // hover and raycast are current before the press
-  PointerEventData& data = Data(pointerId);
+  PointerEventData& data = Data(pointerId, button);
   SceneObject* hit = Lock(data.pointerCurrentRaycast);
-  data.button = button;
   data.pressed = true;
   data.dragging = false;
   data.used = false;
   data.delta = glm::vec2(0.0f);
   data.pressPosition = position;
   data.eligibleForClick = true;
+  data.pointerPressRaycast = WeakFrom(hit);
+  data.pressEventCamera.reset();  // overlay canvases: screen points are world points
   SceneObject* down = execute_events::GetEventHandler<IPointerDownHandler>(hit);
   SceneObject* click = execute_events::GetEventHandler<IPointerClickHandler>(hit);
   SceneObject* previousClick = Lock(data.pointerClick);
   data.pointerClick = WeakFrom(click);
   data.pointerPress = WeakFrom(down ? down : click);
+  SceneObject* select = execute_events::GetEventHandler<ISelectHandler>(hit);
+  if (select != CurrentSelectedGameObject()) SetSelectedGameObject(select);
   if (down) execute_events::Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
   double now = GetWorld().GetTime().UnscaledTime();
   if (click && previousClick == click && data.clickTime >= 0 && now - data.clickTime < kDoubleClickSeconds) {
@@ -143,6 +199,7 @@ void EventSystem::PointerDown(glm::vec2 position, int pointerId, PointerButton b
   data.clickTime = now;
   SceneObject* drag = execute_events::GetEventHandler<IDragHandler>(hit);
   data.pointerDrag = WeakFrom(drag);
+  if (drag) execute_events::Execute(drag, EventKind::InitializePotentialDrag, data);
 }
 
 void EventSystem::EndDrag(PointerEventData& data, SceneObject* hit) {
@@ -155,10 +212,10 @@ void EventSystem::EndDrag(PointerEventData& data, SceneObject* hit) {
   data.dragging = false;
 }
 
-void EventSystem::PointerUp(glm::vec2 position, int pointerId) {
+void EventSystem::PointerUp(glm::vec2 position, int pointerId, PointerButton button) {
   if (!IsActiveAndEnabled()) return;
   PointerMove(position, pointerId);
-  PointerEventData& data = Data(pointerId);
+  PointerEventData& data = Data(pointerId, button);
   if (!data.pressed) return;
   SceneObject* hit = Lock(data.pointerCurrentRaycast);
   if (SceneObject* press = Lock(data.pointerPress)) {
@@ -183,7 +240,7 @@ void EventSystem::Click(glm::vec2 position, int pointerId) {
 void EventSystem::Scroll(glm::vec2 position, glm::vec2 delta, int pointerId) {
   if (!IsActiveAndEnabled()) return;
   PointerMove(position, pointerId);
-  PointerEventData& data = Data(pointerId);
+  PointerEventData& data = Data(pointerId, PointerButton::Left);
   data.scrollDelta = delta;
   SceneObject* hit = Lock(data.pointerCurrentRaycast);
   if (SceneObject* handler = execute_events::GetEventHandler<IScrollHandler>(hit)) {
@@ -202,6 +259,7 @@ void EventSystem::OnDisable() {
   }
   m_Pointers.clear();
   m_Hovered.clear();
+  m_Selected.reset();
 }
 
 }  // namespace engine

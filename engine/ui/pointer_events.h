@@ -10,6 +10,7 @@
 
 namespace engine {
 
+// Left is the primary button (every touch presses it); Right the secondary.
 enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 
 struct PointerEventData {
@@ -29,7 +30,33 @@ struct PointerEventData {
   std::weak_ptr<SceneObject> pointerPress;    // object that handles the press (down or click handler)
   std::weak_ptr<SceneObject> pointerClick;    // click handler chosen at the press
   std::weak_ptr<SceneObject> pointerDrag;     // drag handler chosen at the press
+  // Topmost hit when the press began. Forwarding widgets overwrite it with
+  // the hit they hand the event to.
+  std::weak_ptr<SceneObject> pointerPressRaycast;
+  // Camera of the press; null for screen-overlay canvases (screen = world).
+  std::weak_ptr<Component> pressEventCamera;
+  glm::vec2 moveDirection{0.0f};  // navigation of the last Move event
   bool used = false;  // a handler may mark the event consumed
+};
+
+// Every kind of event the event system sends; forwarding widgets pass an
+// event on by kind (execute_events::Execute).
+enum class EventKind {
+  PointerEnter,
+  PointerExit,
+  PointerDown,
+  PointerUp,
+  PointerClick,
+  InitializePotentialDrag,
+  BeginDrag,
+  Drag,
+  EndDrag,
+  Drop,
+  Scroll,
+  Select,
+  Deselect,
+  Submit,
+  Move,
 };
 
 class IPointerEnterHandler {
@@ -81,6 +108,34 @@ class IDropHandler {
  public:
   virtual ~IDropHandler() = default;
   virtual void OnDrop(PointerEventData& data) = 0;
+};
+// Sent to the drag handler at the press, before any drag begins.
+class IInitializePotentialDragHandler {
+ public:
+  virtual ~IInitializePotentialDragHandler() = default;
+  virtual void OnInitializePotentialDrag(PointerEventData& data) = 0;
+};
+class ISelectHandler {
+ public:
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(PointerEventData& data) = 0;
+};
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(PointerEventData& data) = 0;
+};
+// Sent to the selected object (enter key, gamepad confirm).
+class ISubmitHandler {
+ public:
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit(PointerEventData& data) = 0;
+};
+// Navigation (arrow keys, gamepad stick) sent to the selected object.
+class IMoveHandler {
+ public:
+  virtual ~IMoveHandler() = default;
+  virtual void OnMove(PointerEventData& data) = 0;
 };
 
 }  // namespace engine

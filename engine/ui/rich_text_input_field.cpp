@@ -69,7 +69,7 @@ char32_t RichTextInputField::Validate(ContentType type, const std::u32string& te
       return 0;
     }
   }
-  return 0;
+  return c;  // a number of no listed type (scripts pass theirs unchanged) filters like Standard
 }
 
 std::u32string RichTextInputField::Filter(const std::u32string& typed, std::u32string base) const {

@@ -24,6 +24,7 @@ namespace engine {
 //   EmailAddress   ASCII letters, digits, !#$%&'*+-/=?^_`{|}~, one '@', no ".."
 //   Password       anything printable, shown as '*'
 //   Pin            digits, shown as '*'
+// Any other number is kept as set and accepts everything, as Standard does.
 enum class ContentType {
   Standard = 0,
   IntegerNumber = 1,

@@ -41,7 +41,8 @@ ComponentTypeInfo ScrollRect::TypeInfo() {
                                {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}}),
                      Field("elasticity", &ScrollRect::m_Elasticity), Field("inertia", &ScrollRect::m_Inertia),
                      Field("decelerationRate", &ScrollRect::m_DecelerationRate),
-                     Field("scrollSensitivity", &ScrollRect::m_ScrollSensitivity)});
+                     Field("scrollSensitivity", &ScrollRect::m_ScrollSensitivity),
+                     Field("vertical", &ScrollRect::m_Vertical)});
 }
 
 float ScrollRect::ViewHeight() const {
@@ -70,8 +71,24 @@ void ScrollRect::SetOffset(float offset) {
   m_PrevOffset = m_Offset;
 }
 
+void ScrollRect::SetVertical(bool value) {
+  m_Vertical = value;
+  if (!value) m_Dragging = false;
+}
+
+float ScrollRect::VerticalNormalizedPosition() const {
+  const float max = MaxOffset();
+  return max > 0.0f ? 1.0f - m_Offset / max : 1.0f;
+}
+
+void ScrollRect::SetVerticalNormalizedPosition(float value) { SetOffset((1.0f - value) * MaxOffset()); }
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
+  if (data.button == PointerButton::Left) m_Velocity = 0.0f;
+}
+
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
-  if (data.button != PointerButton::Left) return;
+  if (data.button != PointerButton::Left || !m_Vertical) return;
   m_Dragging = true;
   m_Velocity = 0.0f;
   m_DragStartOffset = m_Offset;
@@ -93,6 +110,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
 void ScrollRect::OnEndDrag(PointerEventData& /*data*/) { m_Dragging = false; }
 
 void ScrollRect::OnScroll(PointerEventData& data) {
+  if (!m_Vertical) return;
   float offset = m_Offset - data.scrollDelta.y * m_ScrollSensitivity;
   if (GetMovementType() != ScrollMovement::Unrestricted) offset -= Overshoot(offset);
   m_Velocity = 0.0f;

@@ -15,13 +15,13 @@ namespace engine {
 
 enum class ScrollMovement { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
-                   public IScrollHandler {
+class ScrollRect : public Component, public IInitializePotentialDragHandler, public IBeginDragHandler,
+                   public IDragHandler, public IEndDragHandler, public IScrollHandler {
  public:
   const char* TypeName() const override { return "ScrollRect"; }
   // Template fields: `movementType`, `elasticity` (seconds to spring back),
   // `inertia`, `decelerationRate` (velocity kept per second),
-  // `scrollSensitivity` (pixels per wheel unit).
+  // `scrollSensitivity` (pixels per wheel unit), `vertical`.
   static ComponentTypeInfo TypeInfo();
 
   // Height of the view: the object's own rectangle.
@@ -39,6 +39,13 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   float Velocity() const { return m_Velocity; }
   void StopMovement() { m_Velocity = 0.0f; }
   bool IsDragging() const { return m_Dragging; }
+  // Off: drags and wheel scrolls leave the content where it is (code can
+  // still move it).
+  bool Vertical() const { return m_Vertical; }
+  void SetVertical(bool value);
+  // 1 at the top, 0 at the bottom (the largest offset).
+  float VerticalNormalizedPosition() const;
+  void SetVerticalNormalizedPosition(float value);
 
   ScrollMovement GetMovementType() const { return static_cast<ScrollMovement>(m_MovementType); }
   void SetMovementType(ScrollMovement type) { m_MovementType = static_cast<int>(type); }
@@ -47,6 +54,8 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   // Raised with the content position (0, offset) whenever the offset moved.
   UiEvent<glm::vec2> onValueChanged;
 
+  // A finger on the content stops its glide.
+  void OnInitializePotentialDrag(PointerEventData& data) override;
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
@@ -67,6 +76,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   bool m_Inertia = true;
   float m_DecelerationRate = 0.135f;
   float m_ScrollSensitivity = 1.0f;
+  bool m_Vertical = true;
 
   float m_ContentHeight = 0.0f;
   float m_Offset = 0.0f;

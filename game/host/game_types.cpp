@@ -21,6 +21,7 @@
 #include "game/sdk/sdk_bridge.h"
 #include "game/ui/lua/lua_ugui_form.h"
 #include "game/ui/register_ui_components.h"
+#include "game/ui/widgets/register_widget_types.h"
 
 namespace Brackenly {
 
@@ -40,6 +41,7 @@ void RegisterGameTypes(engine::ComponentTypeRegistry& types) {
   types.Register(LuaDataTableHelper::TypeInfo());
   UI::RegisterUIComponentTypes(types);
   UI::RegisterLuaUIComponentTypes(types);
+  UI::RegisterUIWidgetTypes(types);
 
   framework::LocalizationComponent::RegisterReaderType("CSVLocalizationHelper",
                                                        [] { return std::make_unique<CSVLocalizationHelper>(); });

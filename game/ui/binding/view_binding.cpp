@@ -1,5 +1,7 @@
 #include "game/ui/binding/view_binding.h"
 
+#include "game/ui/binding/widget_adapters.h"
+
 #include "engine/scene/scene_object.h"
 #include "framework/core/exception.h"
 
@@ -56,12 +58,22 @@ std::shared_ptr<RawAdapterBase> ViewBinding::MakeAdapter(engine::Component* c, c
   if (!c || !c->IsAlive()) return nullptr;
   // Tested in this order; the first kind the widget is (or derives from) decides.
   if (auto* w = dynamic_cast<engine::TextLabel*>(c)) return Make<RawTextAdapter>(w, bindTo, false);
+  if (auto* w = dynamic_cast<CustomSlider*>(c)) return Make<RawCustomSliderAdapter>(w, bindTo, true);
   if (auto* w = dynamic_cast<engine::Slider*>(c)) return Make<RawSliderAdapter>(w, bindTo, false);
   if (auto* w = dynamic_cast<engine::Button*>(c)) return Make<RawButtonAdapter>(w, bindTo, true);
   if (auto* w = dynamic_cast<engine::Toggle*>(c)) return Make<RawToggleAdapter>(w, bindTo, true);
   if (auto* w = dynamic_cast<engine::RichTextLabel*>(c)) return Make<RawRichTextAdapter>(w, bindTo, false);
+  if (auto* w = dynamic_cast<CustomRichTextInputField*>(c)) {
+    return Make<RawCustomRichTextInputFieldAdapter>(w, bindTo, true);
+  }
   if (auto* w = dynamic_cast<engine::RichTextInputField*>(c)) return Make<RawRichTextInputField>(w, bindTo, true);
   if (auto* w = dynamic_cast<engine::RichTextDropdown*>(c)) return Make<RawRichTextDropdownAdapter>(w, bindTo, true);
+  if (auto* w = dynamic_cast<CommonButton*>(c)) return Make<RawCommonButtonAdapter>(w, bindTo, true);
+  if (auto* w = dynamic_cast<LongPressButton*>(c)) return Make<RawLongPressButtonAdapter>(w, bindTo, true);
+  if (auto* w = dynamic_cast<UIDragImage*>(c)) return Make<RawCustomUIDragImageButtonAdapter>(w, bindTo, true);
+  if (auto* w = dynamic_cast<DragAndOnClickButton*>(c)) return Make<RawDragAndOnClickButtonAdapter>(w, bindTo, true);
+  if (auto* w = dynamic_cast<OnClickRichText*>(c)) return Make<RawOnClickRichTextAdapter>(w, bindTo, true);
+  if (auto* w = dynamic_cast<CustomOnHoverUI*>(c)) return Make<RawCustomOnHoverUIAdapter>(w, bindTo, true);
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "game/ui/binding/view_binding.h"
+#include "game/ui/binding/widget_adapters.h"
 #include "lua/binding/binding.h"
 
 namespace Brackenly::UI::Binding {
@@ -63,6 +64,22 @@ void RegisterViewBindingLua(lua_State* L) {
       L, "Brackenly.UI.Binding.Adapters.RawRichTextInputField");
   BindConsumer<RawRichTextDropdownAdapter, std::int32_t>(L,
                                                          "Brackenly.UI.Binding.Adapters.RawRichTextDropdownAdapter");
+  BindConsumer<RawCustomSliderAdapter, float>(L, "Brackenly.UI.Binding.Adapters.RawCustomSliderAdapter");
+  BindConsumer<RawCustomRichTextInputFieldAdapter, std::optional<std::string>>(
+      L, "Brackenly.UI.Binding.Adapters.RawCustomRichTextInputFieldAdapter");
+  lua::ClassBuilder<RawCommonButtonAdapter>(L, "Brackenly.UI.Binding.Adapters.RawCommonButtonAdapter")
+      .Base<RawAdapterBase>();
+  lua::ClassBuilder<RawLongPressButtonAdapter>(L, "Brackenly.UI.Binding.Adapters.RawLongPressButtonAdapter")
+      .Base<RawAdapterBase>();
+  lua::ClassBuilder<RawCustomUIDragImageButtonAdapter>(
+      L, "Brackenly.UI.Binding.Adapters.RawCustomUIDragImageButtonAdapter")
+      .Base<RawAdapterBase>();
+  lua::ClassBuilder<RawDragAndOnClickButtonAdapter>(L, "Brackenly.UI.Binding.Adapters.RawDragAndOnClickButtonAdapter")
+      .Base<RawAdapterBase>();
+  lua::ClassBuilder<RawOnClickRichTextAdapter>(L, "Brackenly.UI.Binding.Adapters.RawOnClickRichTextAdapter")
+      .Base<RawAdapterBase>();
+  lua::ClassBuilder<RawCustomOnHoverUIAdapter>(L, "Brackenly.UI.Binding.Adapters.RawCustomOnHoverUIAdapter")
+      .Base<RawAdapterBase>();
 
   lua::ClassBuilder<ViewBinding>(L, "Brackenly.UI.Binding.ViewBinding")
       .Base<engine::Component>()

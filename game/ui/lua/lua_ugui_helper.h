@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +164,41 @@ class LuaUGuiHelper final : public framework::IReference {
 
   // Animations.
   void SettingChildObjectAnimationPlay(std::string_view path);
+
+  // The game's own widgets: each finds its widget by path and forwards its
+  // arguments unchanged; a missing widget makes it a no-op (callbacks are
+  // then never called). An empty callback is passed as none.
+  using Callback = std::function<void()>;
+  void SettingChildObjectCustomRichTextInputText(std::string_view path, std::string_view content);
+  // The content-type number is passed unchanged; the label is refreshed at once.
+  void SettingChildObjectCustomRichTextInputContentType(std::string_view path, std::int32_t contentType);
+  void SettingChildCustomSliderValue(std::string_view path, float value);
+  void RandomCharAnimaStartPlay(std::string_view path, std::string_view endShowResult, float intervalTime,
+                                Callback onFinished);
+  void TypewriterWordByWord(std::string_view path, std::string_view content, std::int32_t speed, float delaySpace,
+                            Callback callback);
+  void TypewriterWordByWordToTime(std::string_view path, std::string_view content, float needTime, float displayTime,
+                                  Callback callback);
+  void TypewriterShowByWord(std::string_view path, std::string_view content);
+  void TypewriteClearContent(std::string_view path);
+  // The typewriter's quick show (the whole text at once).
+  void OnClickRandomCharAnima(std::string_view path);
+  void NoviceGuideUIEffectResetPanelData(std::string_view path);
+  void NoviceGuideUIEffectSetIsOver(std::string_view path, bool isOver);
+  void NoviceGuideUIEffectPlayGuide(std::string_view path, bool isAnimation, std::int32_t guideShape, float positionX,
+                                    float positionY, float frequency, float radius, float width, float height,
+                                    Callback callback, Callback onClickCallback);
+  void ScratchImageInit(std::string_view path);
+  void ScratchImageClearUserData(std::string_view path);
+  void ScratchImageResetMask(std::string_view path);
+  void ScratchImageSetOpenInput(std::string_view path, bool isOpen);
+  void SettingChildUIFixedObjectOffset(std::string_view path, float x, float y);
+  void SettingChildUIFixedObject(std::string_view path, engine::Transform* setTransform, bool isOnce);
+  void SettingChildUIFixedObjectPoint(std::string_view path, float x, float y);
+  void SetChildObjectJoystickInputEvent(std::string_view path);
+  void ClearChildObjectJoystickValue(std::string_view path);
+  void SetChildObjectRepositionableJoystickInputEvent(std::string_view path);
+  void ClearChildObjectRepositionableJoystickValue(std::string_view path);
 
   // Number of cached paths (tests, diagnostics).
   int CachedPathCount() const { return static_cast<int>(m_ChildObjectDic.size()); }

@@ -2,7 +2,10 @@
 // (LuaUGuiHelperRef), never the pooled helper itself; every member goes
 // through the handle's check first.
 #include <cstdint>
+#include <string_view>
 #include <utility>
+
+#include "lua/binding/callback_errors.h"
 
 #include "game/ui/lua/lua_ugui_helper.h"
 #include "game/ui/lua/lua_ugui_helper_ref.h"
@@ -30,6 +33,16 @@ constexpr auto Fwd = &Forward<M>::Call;
 
 using H = LuaUGuiHelper;
 using Vec3Setter = void (H::*)(const glm::vec3&);
+
+// A script callback for a widget: none for nil. Its errors are logged
+// under `role` (a literal) and the widget goes on.
+H::Callback ToCallback(lua::LuaFunction function, const char* role) {
+  if (!function) return nullptr;
+  return [function = std::move(function), role] {
+    lua::CallbackRole scope(role);
+    function.Call();
+  };
+}
 using XyzSetter = void (H::*)(float, float, float);
 
 }  // namespace
@@ -121,6 +134,57 @@ void RegisterLuaUGuiHelperLua(lua_State* L) {
       .Method("ClearRichTextDropDownOptions", Fwd<&H::ClearRichTextDropDownOptions>)
       .Method("SettingRichTextDropDownOptionsByIndex", Fwd<&H::SettingRichTextDropDownOptionsByIndex>)
       .Method("SettingChildObjectAnimationPlay", Fwd<&H::SettingChildObjectAnimationPlay>);
+
+  // The game's own widgets.
+  b.Method("SettingChildObjectCustomRichTextInputText", Fwd<&H::SettingChildObjectCustomRichTextInputText>)
+      .Method("SettingChildObjectCustomRichTextInputContentType",
+              Fwd<&H::SettingChildObjectCustomRichTextInputContentType>)
+      .Method("SettingChildCustomSliderValue", Fwd<&H::SettingChildCustomSliderValue>)
+      .Method("RandomCharAnimaStartPlay",
+              [](const LuaUGuiHelperRef& self, std::string_view path, std::string_view endShowResult,
+                 float intervalTime, lua::LuaFunction onFinished) {
+                self.Get().RandomCharAnimaStartPlay(path, endShowResult, intervalTime,
+                                                    ToCallback(std::move(onFinished), "RandomCharAnimaStartPlay onFinished"));
+              })
+      .Method("TypewriterWordByWord",
+              [](const LuaUGuiHelperRef& self, std::string_view path, std::string_view content, std::int32_t speed,
+                 float delaySpace, lua::LuaFunction callback) {
+                self.Get().TypewriterWordByWord(path, content, speed, delaySpace,
+                                                ToCallback(std::move(callback), "TypewriterWordByWord callback"));
+              })
+      .Method("TypewriterWordByWordToTime",
+              [](const LuaUGuiHelperRef& self, std::string_view path, std::string_view content, float needTime,
+                 float displayTime, lua::LuaFunction callback) {
+                self.Get().TypewriterWordByWordToTime(
+                    path, content, needTime, displayTime,
+                    ToCallback(std::move(callback), "TypewriterWordByWordToTime callback"));
+              })
+      .Method("TypewriterShowByWord", Fwd<&H::TypewriterShowByWord>)
+      .Method("TypewriteClearContent", Fwd<&H::TypewriteClearContent>)
+      .Method("OnClickRandomCharAnima", Fwd<&H::OnClickRandomCharAnima>)
+      .Method("NoviceGuideUIEffectResetPanelData", Fwd<&H::NoviceGuideUIEffectResetPanelData>)
+      .Method("NoviceGuideUIEffectSetIsOver", Fwd<&H::NoviceGuideUIEffectSetIsOver>)
+      .Method("NoviceGuideUIEffectPlayGuide",
+              [](const LuaUGuiHelperRef& self, std::string_view path, bool isAnimation, std::int32_t guideShape,
+                 float positionX, float positionY, float frequency, float radius, float width, float height,
+                 lua::LuaFunction callback, lua::LuaFunction onClickCallback) {
+                self.Get().NoviceGuideUIEffectPlayGuide(
+                    path, isAnimation, guideShape, positionX, positionY, frequency, radius, width, height,
+                    ToCallback(std::move(callback), "NoviceGuideUIEffectPlayGuide callback"),
+                    ToCallback(std::move(onClickCallback), "NoviceGuideUIEffectPlayGuide onClickCallback"));
+              })
+      .Method("ScratchImageInit", Fwd<&H::ScratchImageInit>)
+      .Method("ScratchImageClearUserData", Fwd<&H::ScratchImageClearUserData>)
+      .Method("ScratchImageResetMask", Fwd<&H::ScratchImageResetMask>)
+      .Method("ScratchImageSetOpenInput", Fwd<&H::ScratchImageSetOpenInput>)
+      .Method("SettingChildUIFixedObjectOffset", Fwd<&H::SettingChildUIFixedObjectOffset>)
+      .Method("SettingChildUIFixedObject", Fwd<&H::SettingChildUIFixedObject>)
+      .Method("SettingChildUIFixedObjectPoint", Fwd<&H::SettingChildUIFixedObjectPoint>)
+      .Method("SetChildObjectJoystickInputEvent", Fwd<&H::SetChildObjectJoystickInputEvent>)
+      .Method("ClearChildObjectJoystickValue", Fwd<&H::ClearChildObjectJoystickValue>)
+      .Method("SetChildObjectRepositionableJoystickInputEvent",
+              Fwd<&H::SetChildObjectRepositionableJoystickInputEvent>)
+      .Method("ClearChildObjectRepositionableJoystickValue", Fwd<&H::ClearChildObjectRepositionableJoystickValue>);
 }
 
 }  // namespace Brackenly::UI
