@@ -79,6 +79,12 @@ std::string Where(const SourcePlace& p, const SourcePlace& fallback) {
   return ShortPath(use.file) + ":" + std::to_string(use.line);
 }
 
+// An optional of an optional is still just "may be nil".
+std::string CleanType(std::string t) {
+  for (size_t at = t.find("??"); at != std::string::npos; at = t.find("??")) t.erase(at, 1);
+  return t;
+}
+
 // Class names by their simple and qualified spellings.
 class Names {
  public:
@@ -116,6 +122,10 @@ class Names {
   std::map<std::string, std::string> m_Qualified;
 };
 
+// Engine.IsValid comes with every environment (lua_env.cpp).
+constexpr const char* kIsValidSummary =
+    "False for nil and for a destroyed host object, true for any other value; never raises.";
+
 // ---- Markdown ----
 
 std::string Anchor(const std::string& heading) {
@@ -137,7 +147,7 @@ std::string Escape(const std::string& s) {
 
 std::string MdType(const Names& names, const std::string& type) {
   if (type.empty()) return "";
-  std::string t = type.rfind("fun(", 0) == 0 ? "function" + type.substr(3) : type;
+  std::string t = type.rfind("fun(", 0) == 0 ? "function" + type.substr(3) : CleanType(type);
   return Escape(names.MapNames(t, [](const std::string& word, const std::string& q) {
     return "[" + word + "](#" + Anchor(q) + ")";
   }));
@@ -198,10 +208,18 @@ void WriteClassMarkdown(const Names& names, const ClassInfo& cls, std::ostream& 
 
 // ---- Annotations ----
 
+// A type text as the language server reads it: qualified class names, a
+// row class table as "table", a union in parentheses before "[]" or "?".
 std::string LsType(const Names& names, const std::string& type) {
   if (type.empty() || type == "?") return "any";
-  if (type == "row class") return "table";
-  return names.MapNames(type, [](const std::string&, const std::string& q) { return q; });
+  std::string t = CleanType(type);
+  for (size_t at = t.find("row class"); at != std::string::npos; at = t.find("row class")) t.replace(at, 9, "table");
+  const size_t bar = t.find('|');
+  if (bar != std::string::npos && t.rfind("fun(", 0) != 0) {
+    size_t end = t.find_first_of("[?", bar);
+    if (end != std::string::npos) t = "(" + t.substr(0, end) + ")" + t.substr(end);
+  }
+  return names.MapNames(t, [](const std::string&, const std::string& q) { return q; });
 }
 
 std::string OneLine(const std::string& s) {
@@ -232,7 +250,10 @@ std::string FunType(const Names& names, const ClassInfo& cls, const MemberDoc& m
   std::string s = "fun(";
   if (m.kind == "method") s += "self: " + cls.qualified + (sig.params.empty() ? "" : ", ");
   for (size_t i = 0; i < sig.params.size(); ++i) {
-    s += (i ? ", " : "") + ParamName(m, i) + ": " + ParamType(names, m, i, sig.params[i]);
+    std::string type = ParamType(names, m, i, sig.params[i]);
+    const bool optional = type.size() > 1 && type.back() == '?';
+    if (optional) type.pop_back();
+    s += (i ? ", " : "") + ParamName(m, i) + (optional ? "?: " : ": ") + type;
   }
   s += ")";
   for (size_t i = 0; i < sig.results.size(); ++i) s += (i ? ", " : ": ") + LsType(names, sig.results[i]);
@@ -246,8 +267,12 @@ void WriteFunctionAnnotation(const Names& names, const ClassInfo& cls, const std
   out << "\n---" << OneLine(m.summary) << "\n";
   std::string args;
   for (size_t i = 0; i < sig.params.size(); ++i) {
+    // An optional parameter is "name?" with the plain type.
     const std::string name = ParamName(m, i);
-    out << "---@param " << name << " " << ParamType(names, m, i, sig.params[i]) << "\n";
+    std::string type = ParamType(names, m, i, sig.params[i]);
+    const bool optional = type.size() > 1 && type.back() == '?';
+    if (optional) type.pop_back();
+    out << "---@param " << name << (optional ? "? " : " ") << type << "\n";
     args += (i ? ", " : "") + name;
   }
   for (const std::string& r : sig.results) out << "---@return " << LsType(names, r) << "\n";
@@ -393,7 +418,8 @@ void WriteApiMarkdown(const Bindings& bindings, std::ostream& out) {
          "`T?` may be nil; `T[]` is a sequence. A parameter shown as\n"
          "`function(a: T, ...)` takes a script function and says what it receives.\n"
          "Editors can load the same API as language-server annotations\n"
-         "(docs/scripting.md, \"Editor support\").\n\n## Contents\n";
+         "(docs/scripting.md, \"Editor support\").\n\n"
+      << "`Engine.IsValid(obj)`: " << kIsValidSummary << "\n\n## Contents\n";
   std::string root;
   for (const auto& cls : bindings.Classes()) {
     if (RootOf(cls->qualified) != root) {
@@ -434,6 +460,10 @@ std::vector<std::pair<std::string, std::string>> LuaAnnotationFiles(const Bindin
     out << "---@meta\n-- The host API under '" << root
         << "', generated from its registrations by brk-lua-api. Do not edit.\n\n"
         << root << " = " << root << " or {}\n";
+    if (root == "Engine") {
+      // Set by the environment itself, not by a class registration.
+      out << "\n---" << kIsValidSummary << "\n---@param obj any\n---@return boolean\nfunction Engine.IsValid(obj) end\n";
+    }
     // Namespace tables that are neither a class nor an enumeration.
     std::set<std::string> made{root};
     auto namespaces = [&](const std::string& q) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,7 +52,9 @@ void RegisterDescribed(lua_State* L) {
       .Method("Light", &Room::Light)
       .Doc("A copy of the room's lamp.")
       .Method("OnDark", &Room::OnDark)
-      .Doc("Calls the function when the lamp goes off.", {"onDark: fun(room: Room, seconds: number)"});
+      .Doc("Calls the function when the lamp goes off.", {"onDark: fun(room: Room, seconds: number)"})
+      .Method("Later", [](Room&, std::optional<lua::LuaFunction>, std::optional<int>) {})
+      .Doc("Calls the function, if any, after some frames.", {"onDone: fun()", "frames"});
 }
 
 class DocsTest : public ::testing::Test {
@@ -142,7 +145,8 @@ TEST_F(DocsTest, MarkdownHasContentsNamesTypesCallbacksAndLinks) {
            "| `obj:Light()` | none | [Lamp](#testlamp) | A copy of the room's lamp. |",
            "`onDark`: function(room: [Room](#testinsideroom), seconds: number)",
            "| `Lamp.New()` | none | [Lamp](#testlamp) | Makes a lamp that is off. |",
-           "| `Warm` | 1 | Yellowish. |", "| `Cold` | 2 |  |"}) {
+           "| `Warm` | 1 | Yellowish. |", "| `Cold` | 2 |  |",
+           "`onDone`: function() (optional), `frames`: integer?"}) {
     EXPECT_THAT(doc, HasSubstr(expected));
   }
   EXPECT_THAT(doc, Not(HasSubstr("(no description)")));
@@ -160,7 +164,9 @@ TEST_F(DocsTest, AnnotationsDeclareEveryNameAndParseAsLua) {
            "function Test.Lamp:Brighten(by, flash) end",
            "Test.Inside = {}", "---@param onDark fun(room: Test.Inside.Room, seconds: number)",
            "---@return Test.Lamp\nfunction Test.Inside.Room:Light() end", "---@enum Test.Shade", "  Warm = 1,",
-           "Test.Room = Test.Inside.Room"}) {
+           "Test.Room = Test.Inside.Room",
+           // Optional parameters are "name?", the type without its "?".
+           "---@param onDone? fun()\n---@param frames? integer\nfunction Test.Inside.Room:Later(onDone, frames) end"}) {
     EXPECT_THAT(text, HasSubstr(expected));
   }
   const std::filesystem::path file =
