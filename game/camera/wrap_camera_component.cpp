@@ -48,7 +48,8 @@ void RegisterCameraComponentLua(lua_State* L) {
                 // A Lua error in the listener is logged by Call; the zoom goes on.
                 self.InitMainCameraAction([action](float level) { action.Call(level); });
               })
-      .Doc("Sets the function told about each zoom-level change of the family view (nil clears it).", {"onZoom: fun(level: number)"})
+      .Doc("Sets the function told about each zoom-level change of the family view (nil clears it).",
+           {"onZoom: fun(level: number)"})
       .Method("SetTouchMainCameraSmoothFactor", &C::SetTouchMainCameraSmoothFactor)
       .Doc("Sets how fast the family view follows a drag.", {"factor"})
       .Method("SetCameraType", &C::SetCameraType)

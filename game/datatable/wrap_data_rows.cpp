@@ -151,8 +151,10 @@ void BindRowClass(lua_State* L, const RowSchema& schema, lua::ClassInfo& cls, Sc
     const std::string type = TypeName(column.Type);
     const lua::Overload set = Accessor(m, &SetColumn, 2, "(" + type + ")");
     lua::AddProperty(L, cls, std::string(column.Name), Accessor(m, &GetColumn, 1, "() -> " + type), &set, false);
-    lua::DocumentMember(cls, "Text cell " + std::to_string(column.Cell) + " of the row's line, as " + type +
-                                 "; assigning changes only this loaded row.", {});
+    lua::DocumentMember(cls,
+                        "Text cell " + std::to_string(column.Cell) + " of the row's line, as " + type +
+                            "; assigning changes only this loaded row.",
+                        {});
   }
   for (const FamilySchema& family : schema.Families) {
     RowMember m = base;
@@ -168,8 +170,10 @@ void BindRowClass(lua_State* L, const RowSchema& schema, lua::ClassInfo& cls, Sc
                      Accessor(m, &GetFamilyCount, 1, "() -> " + lua::Stack<std::int32_t>::Name()), nullptr, false);
     lua::DocumentMember(cls, "How many of the numbered columns " + numbers + " this row holds.", {});
     lua::AddMethod(L, cls, "Get" + stem + "_", Accessor(m, &GetFamilyValue<false>, 2, keyed));
-    lua::DocumentMember(cls, "The value of column " + stem + "_<number>; raises \"Get" + stem +
-                                 "_ with invalid id '<number>'.\" for a number the row lacks.", {"number"});
+    lua::DocumentMember(cls,
+                        "The value of column " + stem + "_<number>; raises \"Get" + stem +
+                            "_ with invalid id '<number>'.\" for a number the row lacks.",
+                        {"number"});
     lua::AddMethod(L, cls, "Get" + stem + "_At", Accessor(m, &GetFamilyValue<true>, 2, keyed));
     lua::DocumentMember(cls, "The value of the row's " + stem + " columns at a zero-based index, in number order.",
                         {"index"});

@@ -35,12 +35,14 @@ void BindLoadedTableEnum(lua_State* L, const char* qualified, const char* summar
 void RegisterLuaDataTableHelperLua(lua_State* L) {
   if (!lua::Bindings::Of(L).FindDynamic(typeid(DRSound))) RegisterDataRowsLua(L);
 
-  BindLoadedTableEnum<LoadedDataTableType>(L, "Brackenly.LoadedDataTableType",
-                                           "The global tables by data-table name, as the data-table helper's functions report them.",
-                                           LuaDataTableHelper::GlobalRowClasses());
-  BindLoadedTableEnum<LoadedStoryDataTableType>(L, "Brackenly.LoadedStoryDataTableType",
-                                                "A story's tables by data-table name, as the data-table helper's functions report them.",
-                                                LuaDataTableHelper::StoryRowClasses());
+  BindLoadedTableEnum<LoadedDataTableType>(
+      L, "Brackenly.LoadedDataTableType",
+      "The global tables by data-table name, as the data-table helper's functions report them.",
+      LuaDataTableHelper::GlobalRowClasses());
+  BindLoadedTableEnum<LoadedStoryDataTableType>(
+      L, "Brackenly.LoadedStoryDataTableType",
+      "A story's tables by data-table name, as the data-table helper's functions report them.",
+      LuaDataTableHelper::StoryRowClasses());
 
   lua::ClassBuilder<LoadedDataTableData>(L, "Brackenly.LoadedDataTableData")
       .Doc("What one table load reports: its type, whether global or story, and its data-table name.")
@@ -65,7 +67,9 @@ void RegisterLuaDataTableHelperLua(lua_State* L) {
       .Method("Initialize", &H::Initialize)
       .Doc("Subscribes to the table-load events; LuaMgr:StartUpLuaDataTableHelper() calls it once for you.")
       .Method("LuaSetInit", &H::LuaSetInit)
-      .Doc("Sets the functions told about each table load.", {"onLoaded: fun(tableType: integer, tableId: integer, fileName: string)", "onFailed: fun(tableType: integer, tableId: integer, fileName: string)"})
+      .Doc("Sets the functions told about each table load.",
+           {"onLoaded: fun(tableType: integer, tableId: integer, fileName: string)",
+            "onFailed: fun(tableType: integer, tableId: integer, fileName: string)"})
       .Method("Shutdown", &H::Shutdown)
       .Doc("Forgets both functions.")
       .Method("LoadAllGameDataTable", &H::LoadAllGameDataTable)
@@ -77,17 +81,19 @@ void RegisterLuaDataTableHelperLua(lua_State* L) {
       .Method("DestroyDataTable", &H::DestroyDataTable)
       .Doc("Destroys the table of that data-table name.", {"directoryPath", "fileName"})
       .Method("DestroyGameStoryDataTable", &H::DestroyGameStoryDataTable)
-      .Doc("Destroys the story table \"<fileName>_<storyName>\" (fileName: a LoadedStoryDataTableType name).", {"storyName", "fileName"});
-#define BRK_BIND_GLOBAL_LOOKUP(Stem, Row)                                                               \
-  builder.Method("Get" #Stem, &H::Get##Stem)                                                            \
-      .Doc("The " #Row " row of that id from the loaded global table, or nil.", {"rowId"})              \
-      .Method("GetAll" #Stem, &H::GetAll##Stem)                                                         \
+      .Doc("Destroys the story table \"<fileName>_<storyName>\" (fileName: a LoadedStoryDataTableType name).",
+           {"storyName", "fileName"});
+#define BRK_BIND_GLOBAL_LOOKUP(Stem, Row)                                                  \
+  builder.Method("Get" #Stem, &H::Get##Stem)                                               \
+      .Doc("The " #Row " row of that id from the loaded global table, or nil.", {"rowId"}) \
+      .Method("GetAll" #Stem, &H::GetAll##Stem)                                            \
       .Doc("Every " #Row " row of the loaded global table in file order, or nil when it is not loaded.");
-#define BRK_BIND_STORY_LOOKUP(Stem, Row)                                                                         \
-  builder.Method("Get" #Stem, &H::Get##Stem)                                                                     \
-      .Doc("The " #Row " row of that id from the story's loaded table, or nil.", {"storyName", "rowId"})         \
-      .Method("GetAll" #Stem, &H::GetAll##Stem)                                                                  \
-      .Doc("Every " #Row " row of the story's loaded table in file order, or nil when it is not loaded.", {"storyName"});
+#define BRK_BIND_STORY_LOOKUP(Stem, Row)                                                                  \
+  builder.Method("Get" #Stem, &H::Get##Stem)                                                              \
+      .Doc("The " #Row " row of that id from the story's loaded table, or nil.", {"storyName", "rowId"})  \
+      .Method("GetAll" #Stem, &H::GetAll##Stem)                                                           \
+      .Doc("Every " #Row " row of the story's loaded table in file order, or nil when it is not loaded.", \
+           {"storyName"});
   BRK_GLOBAL_ROW_LOOKUPS(BRK_BIND_GLOBAL_LOOKUP)
   BRK_STORY_ROW_LOOKUPS(BRK_BIND_STORY_LOOKUP)
 #undef BRK_BIND_GLOBAL_LOOKUP

@@ -44,7 +44,10 @@ void RegisterBRKEntityLua(lua_State* L) {
               [](E& e, std::int32_t id, std::uint8_t timerType, float intervalTime, lua::LuaFunction action) {
                 e.AddTimerTask(id, CheckTimerType(timerType), intervalTime, std::move(action));
               })
-      .Doc("Adds (or restarts with a new interval) the timer of that id, calling action every interval seconds (Once: one time); raises for an unknown timer type.", {"timerId", "timerType", "intervalSeconds", "action: fun(entityId: integer)"})
+      .Doc(
+          "Adds (or restarts with a new interval) the timer of that id, calling action every interval seconds (Once: "
+          "one time); raises for an unknown timer type.",
+          {"timerId", "timerType", "intervalSeconds", "action: fun(entityId: integer)"})
       .Method("StartTimerTask", &E::StartTimerTask)
       .Doc("Lets the timer of that id run again.", {"timerId"})
       .Method("RestartTimerTask", &E::RestartTimerTask)
@@ -54,7 +57,6 @@ void RegisterBRKEntityLua(lua_State* L) {
       .Method("GetTimerTaskNowTime", &E::GetTimerTaskNowTime)
       .Doc("Seconds the timer of that id has run, or 0 for an unknown id.", {"timerId"});
 
-
   using framework::EntityComponent;
   lua::ClassBuilder<EntityExtension>(L, "Brackenly.EntityExtension")
       .Doc("Finds, hides and attaches shown entities; the entity manager (GameEntry.Entity) comes first.")
@@ -63,14 +65,18 @@ void RegisterBRKEntityLua(lua_State* L) {
                   return EntityExtension::GetGameEntity(entities, entityId);
                 })
       .Doc("The shown entity of that id, or nil.", {"entities", "entityId"})
-      .Function("HideEntity",
-                [](EntityComponent& entities, const BRKEntity& entity) { EntityExtension::HideEntity(entities, entity); })
+      .Function("HideEntity", [](EntityComponent& entities,
+                                 const BRKEntity& entity) { EntityExtension::HideEntity(entities, entity); })
       .Doc("Hides a shown entity; raises when it is not shown by this manager.", {"entities", "entity"})
-      .Function("AttachEntity", [](EntityComponent& entities, const BRKEntity& entity, std::int32_t ownerId,
-                                   const std::string& parentTransformPath) {
-        EntityExtension::AttachEntity(entities, entity, ownerId, parentTransformPath);
-      })
-      .Doc("Attaches an entity to the shown entity ownerId under the transform at a child path (\"\" for its root); raises for hidden entities or a missing path.", {"entities", "entity", "ownerId", "parentTransformPath"});
+      .Function("AttachEntity",
+                [](EntityComponent& entities, const BRKEntity& entity, std::int32_t ownerId,
+                   const std::string& parentTransformPath) {
+                  EntityExtension::AttachEntity(entities, entity, ownerId, parentTransformPath);
+                })
+      .Doc(
+          "Attaches an entity to the shown entity ownerId under the transform at a child path (\"\" for its root); "
+          "raises for hidden entities or a missing path.",
+          {"entities", "entity", "ownerId", "parentTransformPath"});
 }
 
 }  // namespace Brackenly::Entity

@@ -8,7 +8,8 @@ namespace Brackenly::Entity {
 // The bubble offers the timers of every entity and nothing of its own.
 void RegisterGameRoleEmojiEntityModelLua(lua_State* L) {
   lua::ClassBuilder<GameRoleEmojiEntityModel>(L, "Brackenly.GameRoleEmojiEntityModel")
-      .Doc("An emoji bubble entity; it offers the timers of every entity.").Base<BRKEntity>();
+      .Doc("An emoji bubble entity; it offers the timers of every entity.")
+      .Base<BRKEntity>();
 }
 
 }  // namespace Brackenly::Entity

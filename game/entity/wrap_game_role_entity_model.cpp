@@ -19,7 +19,8 @@ void RegisterGameRoleEntityModelLua(lua_State* L) {
       .Method("SetAge", &R::SetAge)
       .Doc("Shows the role's age.", {"age"})
       .Method("SetMoneyInfo", &R::SetMoneyInfo)
-      .Doc("Shows the money on both money labels: format with {0} the amount and {1} the unit.", {"format", "money", "unit"})
+      .Doc("Shows the money on both money labels: format with {0} the amount and {1} the unit.",
+           {"format", "money", "unit"})
       .Method("PlayMoneyAnimation", &R::PlayMoneyAnimation)
       .Doc("Shows the money pop-up rising for 0.4 s, then hides it.")
       .Method("PlayEventAnimation", &R::PlayEventAnimation)

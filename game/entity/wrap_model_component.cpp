@@ -21,9 +21,12 @@ void RegisterModelComponentLua(lua_State* L) {
       .Doc("Loads, places and releases investment models by DRModel row id (GameEntry.ModelMgr).")
       .Base<engine::Component>()
       .Method("LuaSetInit", &M::LuaSetInit)
-      .Doc("Sets the functions told about each model load and takes the DRModel table.", {"onLoaded: fun(assetType: integer, modelId: integer)", "onFailed: fun(assetType: integer, modelId: integer)"})
+      .Doc("Sets the functions told about each model load and takes the DRModel table.",
+           {"onLoaded: fun(assetType: integer, modelId: integer)",
+            "onFailed: fun(assetType: integer, modelId: integer)"})
       .Method("LoadModel", [](M& m, std::int32_t id) { m.LoadModel(id); })
-      .Doc("Loads the model of a DRModel row; an id without a row is ignored, a loaded one is reported at once.", {"modelId"})
+      .Doc("Loads the model of a DRModel row; an id without a row is ignored, a loaded one is reported at once.",
+           {"modelId"})
       .Method("LoadModel", [](M& m, const Ids& ids) { m.LoadModel(ids); })
       .Doc("Loads the models of several DRModel rows.", {"modelIds"})
       .Method("ReadyModelRelease", [](M& m, std::int32_t id) { m.ReadyModelRelease(id); })

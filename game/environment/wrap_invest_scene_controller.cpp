@@ -12,7 +12,8 @@ void RegisterInvestSceneControllerLua(lua_State* L) {
       .Doc("The investment map: the clouds over its areas and their UI anchors.")
       .Base<engine::Component>()
       .StaticProperty("Current", &C::Current)
-      .Doc("The investment map enabled last that is still alive, or nil: how scripts find it once its scene has loaded.")
+      .Doc(
+          "The investment map enabled last that is still alive, or nil: how scripts find it once its scene has loaded.")
       .Method("Initialize", &C::Initialize)
       .Doc("Finds the map's bounds and cloud group and gives the bounds to the camera.")
       .Method("InitSceneAreaCloudsForAreaId", &C::InitSceneAreaCloudsForAreaId)

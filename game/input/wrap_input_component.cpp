@@ -31,7 +31,9 @@ void RegisterInputComponentLua(lua_State* L) {
 
   using C = InputComponent;
   lua::ClassBuilder<C>(L, "Brackenly.InputComponent")
-      .Doc("The input component (GameEntry.InputMgr): movement from keys or joystick, touch limits, idle time and the control map's actions.")
+      .Doc(
+          "The input component (GameEntry.InputMgr): movement from keys or joystick, touch limits, idle time and the "
+          "control map's actions.")
       .Base<engine::Component>()
       .Property("InputDetectionActive", &C::InputDetectionActive)
       .Doc("Master switch for camera gestures and movement.")
@@ -54,7 +56,8 @@ void RegisterInputComponentLua(lua_State* L) {
       .Method("GetLastNonNullValues", &C::GetLastNonNullValues)
       .Doc("Keeps the current movement as the last one when it is longer than the threshold.")
       .Method("SetLimitingTouchInfo", &C::SetLimitingTouchInfo)
-      .Doc("Sets the margins in pixels from the screen edges inside which a one-finger drag may start.", {"top", "bottom", "left", "right"})
+      .Doc("Sets the margins in pixels from the screen edges inside which a one-finger drag may start.",
+           {"top", "bottom", "left", "right"})
       .Method("SetIsRecordPlayerNoOperation", &C::SetIsRecordPlayerNoOperation)
       .Doc("Turns the idle-time count on or off.", {"record"})
       .Method("SetCurSceneIsRecordPlayerNoOperation", &C::SetCurSceneIsRecordPlayerNoOperation)
@@ -71,11 +74,12 @@ void RegisterInputComponentLua(lua_State* L) {
                 glm::vec2 v = FindAction(self, map, action).ReadVector2();
                 return std::tuple<float, float>(v.x, v.y);
               })
-      .Doc("The value of a control-map action as x, y; raises when the map has no such action map.", {"mapName", "actionName"})
-      .Method("IsActionPressed", [](const C& self, std::string map, std::string action) {
-        return FindAction(self, map, action).IsPressed();
-      })
-      .Doc("True while a control-map action is pressed; raises when the map has no such action map.", {"mapName", "actionName"});
+      .Doc("The value of a control-map action as x, y; raises when the map has no such action map.",
+           {"mapName", "actionName"})
+      .Method("IsActionPressed", [](const C& self, std::string map,
+                                    std::string action) { return FindAction(self, map, action).IsPressed(); })
+      .Doc("True while a control-map action is pressed; raises when the map has no such action map.",
+           {"mapName", "actionName"});
 
   using Input::TouchController::TouchJoystick;
   lua::ClassBuilder<TouchJoystick>(L, "Brackenly.Input.TouchController.TouchJoystick")
@@ -95,8 +99,8 @@ void RegisterInputComponentLua(lua_State* L) {
       .Doc("Stops feeding the joystick's value to anyone.")
       .Method("ResetJoystick", &TouchJoystick::ResetJoystick)
       .Doc("Puts the knob back in the centre with a zero value.");
-  lua::ClassBuilder<Input::TouchController::TouchFollowerJoystick>(L,
-                                                                   "Brackenly.Input.TouchController.TouchFollowerJoystick")
+  lua::ClassBuilder<Input::TouchController::TouchFollowerJoystick>(
+      L, "Brackenly.Input.TouchController.TouchFollowerJoystick")
       .Doc("A joystick whose base follows the finger once it drags past the edge.")
       .Base<TouchJoystick>();
   lua::ClassBuilder<Input::TouchController::TouchRepositionableJoystick>(

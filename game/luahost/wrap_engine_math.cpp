@@ -40,9 +40,11 @@ void RegisterEngineMathLua(lua_State* L) {
   vector2.Doc("A 2D vector (x, y), copied by value: changing a copy never changes the original.");
   vector2.Constructor<float, float>()
       .Doc("Makes a vector; Engine.Vector2(x, y) does the same.", {"x", "y"})
-      .Property("x", [](const glm::vec2& v) { return v.x; }, [](glm::vec2& v, float x) { v.x = x; })
+      .Property(
+          "x", [](const glm::vec2& v) { return v.x; }, [](glm::vec2& v, float x) { v.x = x; })
       .Doc("The x component.")
-      .Property("y", [](const glm::vec2& v) { return v.y; }, [](glm::vec2& v, float y) { v.y = y; })
+      .Property(
+          "y", [](const glm::vec2& v) { return v.y; }, [](glm::vec2& v, float y) { v.y = y; })
       .Doc("The y component.");
   BindVectorCommon(vector2);
 
@@ -50,11 +52,14 @@ void RegisterEngineMathLua(lua_State* L) {
   vector3.Doc("A 3D vector (x, y, z), copied by value: changing a copy never changes the original.");
   vector3.Constructor<float, float, float>()
       .Doc("Makes a vector; Engine.Vector3(x, y, z) does the same.", {"x", "y", "z"})
-      .Property("x", [](const glm::vec3& v) { return v.x; }, [](glm::vec3& v, float x) { v.x = x; })
+      .Property(
+          "x", [](const glm::vec3& v) { return v.x; }, [](glm::vec3& v, float x) { v.x = x; })
       .Doc("The x component.")
-      .Property("y", [](const glm::vec3& v) { return v.y; }, [](glm::vec3& v, float y) { v.y = y; })
+      .Property(
+          "y", [](const glm::vec3& v) { return v.y; }, [](glm::vec3& v, float y) { v.y = y; })
       .Doc("The y component.")
-      .Property("z", [](const glm::vec3& v) { return v.z; }, [](glm::vec3& v, float z) { v.z = z; })
+      .Property(
+          "z", [](const glm::vec3& v) { return v.z; }, [](glm::vec3& v, float z) { v.z = z; })
       .Doc("The z component.")
       .Function("Cross", [](const glm::vec3& a, const glm::vec3& b) { return glm::cross(a, b); })
       .Doc("The cross product a x b (left-handed axes, y up).", {"a", "b"});

@@ -33,8 +33,9 @@ void RegisterEngineSceneLua(lua_State* L) {
 
   lua::ClassBuilder<engine::SceneObject>(L, "Engine.SceneObject")
       .Doc("An object of the scene: a name, an active flag, a layer, a transform and its components.")
-      .Property("Name", [](const engine::SceneObject& o) { return o.GetName(); },
-                [](engine::SceneObject& o, std::string name) { o.SetName(std::move(name)); })
+      .Property(
+          "Name", [](const engine::SceneObject& o) { return o.GetName(); },
+          [](engine::SceneObject& o, std::string name) { o.SetName(std::move(name)); })
       .Doc("The object's name, as child paths (\"Panel/Title\") match it.")
       .Property("ActiveSelf", &engine::SceneObject::ActiveSelf)
       .Doc("The object's own active flag, whatever its parents' flags are.")
@@ -53,7 +54,10 @@ void RegisterEngineSceneLua(lua_State* L) {
               [](const engine::SceneObject& o, std::string_view typeName, std::optional<bool> includeInactive) {
                 return o.GetComponentInChildren(typeName, includeInactive.value_or(false));
               })
-      .Doc("The first component of that type name on the object or below it, or nil; inactive children count only with includeInactive.", {"typeName", "includeInactive"});
+      .Doc(
+          "The first component of that type name on the object or below it, or nil; inactive children count only with "
+          "includeInactive.",
+          {"typeName", "includeInactive"});
 
   using engine::Transform;
   lua::ClassBuilder<Transform>(L, "Engine.Transform")
@@ -79,7 +83,8 @@ void RegisterEngineSceneLua(lua_State* L) {
               [](Transform& t, Transform* parent, std::optional<bool> worldPositionStays) {
                 t.SetParent(parent, worldPositionStays.value_or(true));
               })
-      .Doc("Moves the transform under another parent (nil: the root); by default it keeps its world position.", {"parent", "worldPositionStays"})
+      .Doc("Moves the transform under another parent (nil: the root); by default it keeps its world position.",
+           {"parent", "worldPositionStays"})
       .Method("GetChild", &Transform::GetChild)
       .Doc("The direct child at a zero-based index.", {"index"})
       .Method("Find", &Transform::Find)
@@ -127,10 +132,12 @@ void RegisterEngineSceneLua(lua_State* L) {
       .Doc("Sets the rectangle's width and height, keeping its anchors.", {"size"})
       // Starts the frame-stepped scale fade on the transform's own object and
       // returns its routine id; a later call replaces a fade still running.
-      .Method("FadeToScale", [](RectTransform& t, glm::vec3 scale, float duration) {
-        return UI::UIExtension::StartFadeToScale(t, scale, duration);
-      })
-      .Doc("Scales the object to a target over some seconds, frame by frame; returns the routine id (a new call replaces a running fade).", {"scale", "duration"});
+      .Method("FadeToScale", [](RectTransform& t, glm::vec3 scale,
+                                float duration) { return UI::UIExtension::StartFadeToScale(t, scale, duration); })
+      .Doc(
+          "Scales the object to a target over some seconds, frame by frame; returns the routine id (a new call "
+          "replaces a running fade).",
+          {"scale", "duration"});
 }
 
 }  // namespace Brackenly

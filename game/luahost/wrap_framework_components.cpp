@@ -69,7 +69,8 @@ void BindBase(lua_State* L) {
       .Method("ResetNormalGameSpeed", &BaseComponent::ResetNormalGameSpeed)
       .Doc("Sets the game speed back to 1.")
       .Method("Shutdown", [](BaseComponent& base, framework::ShutdownType type) { base.Shutdown(type); })
-      .Doc("Ends the game (or restarts it) after the current frame; the host then calls DestroyLuaFramework.", {"type"});
+      .Doc("Ends the game (or restarts it) after the current frame; the host then calls DestroyLuaFramework.",
+           {"type"});
 }
 
 void BindEvent(lua_State* L) {
@@ -104,7 +105,9 @@ void BindSetting(lua_State* L) {
       .Property("Count", &SettingComponent::Count)
       .Doc("How many settings are stored.")
       .Method("Load", &SettingComponent::Load)
-      .Doc("Replaces the values in memory by the file's; false when the file is unreadable or corrupt (logged with its path).")
+      .Doc(
+          "Replaces the values in memory by the file's; false when the file is unreadable or corrupt (logged with its "
+          "path).")
       .Method("Save", &SettingComponent::Save)
       .Doc("Writes every value to the settings file atomically; false (logged with the path) when writing fails.")
       .Method("HasSetting", &SettingComponent::HasSetting)
@@ -176,14 +179,20 @@ void BindSound(lua_State* L) {
       .Doc("True while the sound of that serial id is still loading.", {"serialId"})
       .Method("IsPlayingSound", &SoundComponent::IsPlayingSound)
       .Doc("True while the sound holds a voice (paused or fading out included).", {"serialId"})
-      .Method("StopSound", [](SoundComponent& s, int serialId,
-                              std::optional<float> fadeOutSeconds) { return s.StopSound(serialId, fadeOutSeconds.value_or(0.0F)); })
-      .Doc("Cancels a loading sound or fades a playing one out over the seconds given (default 0); false when it is neither.", {"serialId", "fadeOutSeconds"})
+      .Method("StopSound",
+              [](SoundComponent& s, int serialId, std::optional<float> fadeOutSeconds) {
+                return s.StopSound(serialId, fadeOutSeconds.value_or(0.0F));
+              })
+      .Doc(
+          "Cancels a loading sound or fades a playing one out over the seconds given (default 0); false when it is "
+          "neither.",
+          {"serialId", "fadeOutSeconds"})
       .Method("StopAllLoadingSounds", &SoundComponent::StopAllLoadingSounds)
       .Doc("Cancels every sound still loading.")
-      .Method("StopAllLoadedSounds", [](SoundComponent& s, std::optional<float> fadeOutSeconds) {
-        s.StopAllLoadedSounds(fadeOutSeconds.value_or(0.0F));
-      })
+      .Method("StopAllLoadedSounds",
+              [](SoundComponent& s, std::optional<float> fadeOutSeconds) {
+                s.StopAllLoadedSounds(fadeOutSeconds.value_or(0.0F));
+              })
       .Doc("Stops every playing sound, fading out over the seconds given (default 0).", {"fadeOutSeconds"})
       .Method("PauseSound", &SoundComponent::PauseSound)
       .Doc("Pauses a playing sound, keeping its position; false when it is not playing.", {"serialId"})
@@ -212,18 +221,22 @@ void BindSmallManagers(lua_State* L) {
       .Doc("True when a config value of that name exists.", {"name"})
       .Method("GetBool", [](const ConfigComponent& c, const std::string& name,
                             std::optional<bool> def) { return c.GetBool(name, def.value_or(false)); })
-      .Doc("The bool config value of that name, or the default (given, else false) when there is none.", {"name", "default"})
+      .Doc("The bool config value of that name, or the default (given, else false) when there is none.",
+           {"name", "default"})
       .Method("GetInt", [](const ConfigComponent& c, const std::string& name,
                            std::optional<std::int32_t> def) { return c.GetInt(name, def.value_or(0)); })
       .Doc("The int config value of that name, or the default (given, else 0) when there is none.", {"name", "default"})
       .Method("GetFloat", [](const ConfigComponent& c, const std::string& name,
                              std::optional<float> def) { return c.GetFloat(name, def.value_or(0.0F)); })
-      .Doc("The float config value of that name, or the default (given, else 0) when there is none.", {"name", "default"})
+      .Doc("The float config value of that name, or the default (given, else 0) when there is none.",
+           {"name", "default"})
       .Method("GetString", [](const ConfigComponent& c, const std::string& name,
                               std::optional<std::string> def) { return c.GetString(name, def.value_or("")); })
-      .Doc("The string config value of that name, or the default (given, else \"\") when there is none.", {"name", "default"});
+      .Doc("The string config value of that name, or the default (given, else \"\") when there is none.",
+           {"name", "default"});
   lua::ClassBuilder<DataNodeComponent>(L, "Brackenly.DataNodeComponent")
-      .Doc("The data-node manager (GameEntry.DataNode); scripts only pass it on.").Base<engine::Component>();
+      .Doc("The data-node manager (GameEntry.DataNode); scripts only pass it on.")
+      .Base<engine::Component>();
   lua::ClassBuilder<DataTableComponent>(L, "Brackenly.DataTableComponent")
       .Doc("The data-table manager (GameEntry.DataTable); scripts read tables through the data-table helper.")
       .Base<engine::Component>()
@@ -249,13 +262,17 @@ void BindSmallManagers(lua_State* L) {
   // Scripts reach these through the game's helpers; the classes let the
   // registry's properties be read and passed on.
   lua::ClassBuilder<DownloadComponent>(L, "Brackenly.DownloadComponent")
-      .Doc("The download manager (GameEntry.Download); scripts only pass it on.").Base<engine::Component>();
+      .Doc("The download manager (GameEntry.Download); scripts only pass it on.")
+      .Base<engine::Component>();
   lua::ClassBuilder<EntityComponent>(L, "Brackenly.EntityComponent")
-      .Doc("The entity manager (GameEntry.Entity); scripts show entities through the entity helper.").Base<engine::Component>();
+      .Doc("The entity manager (GameEntry.Entity); scripts show entities through the entity helper.")
+      .Base<engine::Component>();
   lua::ClassBuilder<NetworkComponent>(L, "Brackenly.NetworkComponent")
-      .Doc("The network manager (GameEntry.Network); scripts use channels through the network helper.").Base<engine::Component>();
+      .Doc("The network manager (GameEntry.Network); scripts use channels through the network helper.")
+      .Base<engine::Component>();
   lua::ClassBuilder<WebRequestComponent>(L, "Brackenly.WebRequestComponent")
-      .Doc("The web-request manager (GameEntry.WebRequest); scripts send through the web-request helper.").Base<engine::Component>();
+      .Doc("The web-request manager (GameEntry.WebRequest); scripts send through the web-request helper.")
+      .Base<engine::Component>();
   // The UI manager's close by serial id, with an optional script function as
   // the close's user data (what a Lua form's close runs); the close by form
   // is UIExtension.CloseUIForm.
@@ -263,13 +280,16 @@ void BindSmallManagers(lua_State* L) {
     return fn && fn->IsValid() ? std::any(std::move(*fn)) : std::any();
   };
   lua::ClassBuilder<UIComponent>(L, "Brackenly.UIComponent")
-      .Doc("The UI manager (GameEntry.UI): closes and queries forms by serial id; open forms with UIExtension.OpenUIForm.")
+      .Doc(
+          "The UI manager (GameEntry.UI): closes and queries forms by serial id; open forms with "
+          "UIExtension.OpenUIForm.")
       .Base<engine::Component>()
       .Method("CloseUIForm",
               [closeData](UIComponent& ui, int serialId, std::optional<lua::LuaFunction> close) {
                 ui.CloseUIForm(serialId, closeData(std::move(close)));
               })
-      .Doc("Closes the form of that serial id; a Lua form calls onClose first and, given no function, stays shown.", {"serialId", "onClose: fun()"})
+      .Doc("Closes the form of that serial id; a Lua form calls onClose first and, given no function, stays shown.",
+           {"serialId", "onClose: fun()"})
       .Method("HasUIForm", [](const UIComponent& ui, int serialId) { return ui.HasUIForm(serialId); })
       .Doc("True when a form of that serial id is open.", {"serialId"})
       .Method("IsLoadingUIForm", [](const UIComponent& ui, int serialId) { return ui.IsLoadingUIForm(serialId); })
@@ -277,13 +297,13 @@ void BindSmallManagers(lua_State* L) {
   lua::ClassBuilder<SceneComponent>(L, "Brackenly.SceneComponent")
       .Doc("The scene manager (GameEntry.Scene): which scenes are loaded.")
       .Base<engine::Component>()
-      .Method("SceneIsLoaded", [](const SceneComponent& c, const std::string& name) {
-        return c.Manager() && c.Manager()->SceneIsLoaded(name);
-      })
+      .Method("SceneIsLoaded", [](const SceneComponent& c,
+                                  const std::string& name) { return c.Manager() && c.Manager()->SceneIsLoaded(name); })
       .Doc("True when the scene asset of that name is loaded.", {"sceneAssetName"})
-      .Method("GetLoadedSceneAssetNames", [](const SceneComponent& c) {
-        return c.Manager() ? c.Manager()->GetLoadedSceneAssetNames() : std::vector<std::string>();
-      })
+      .Method("GetLoadedSceneAssetNames",
+              [](const SceneComponent& c) {
+                return c.Manager() ? c.Manager()->GetLoadedSceneAssetNames() : std::vector<std::string>();
+              })
       .Doc("The asset names of every loaded scene.");
 }
 

@@ -65,7 +65,9 @@ void RegisterGameEntryLua(lua_State* L) {
       .StaticProperty("InputMgr", &GameEntry::InputMgr)
       .Doc("The input component: actions, touches and joysticks, or nil when the game has none.")
       .Function("InitCustomsLuaComponents", &GameEntry::InitCustomsLuaComponents)
-      .Doc("Builds the Lua host from its template unless a live one exists; LuaMgr is set once the template has loaded.");
+      .Doc(
+          "Builds the Lua host from its template unless a live one exists; LuaMgr is set once the template has "
+          "loaded.");
 }
 
 }  // namespace Brackenly

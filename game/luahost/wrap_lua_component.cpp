@@ -19,7 +19,10 @@ void RegisterLuaComponentLua(lua_State* L) {
               [](LuaComponent& host, const std::string& filePath, std::optional<std::string> chunkName) {
                 return host.DoString(filePath, chunkName.value_or("chunk"));
               })
-      .Doc("Requires a script module (\"Base/Greeting\") in a fresh table whose lookups fall back to the globals, and returns that table.", {"filePath", "chunkName"})
+      .Doc(
+          "Requires a script module (\"Base/Greeting\") in a fresh table whose lookups fall back to the globals, and "
+          "returns that table.",
+          {"filePath", "chunkName"})
       .Method("CallFunction", &LuaComponent::CallFunction)
       .Doc("Calls the parameterless function of that name in the table, when there is one.", {"table", "funcName"})
       // Helper registry, in registry order; a later helper adds its line here.
@@ -32,7 +35,9 @@ void RegisterLuaComponentLua(lua_State* L) {
       .Property("GetLuaPlayerPrefsHelper", &LuaComponent::GetLuaPlayerPrefsHelper)
       .Doc("The player-prefs helper (saved records); raises when the host template lacks its child object.")
       .Property("GetLuaLocalizationHelper", &LuaComponent::GetLuaLocalizationHelper)
-      .Doc("The localization helper (switch language, load dictionaries); raises when the host template lacks its child object.")
+      .Doc(
+          "The localization helper (switch language, load dictionaries); raises when the host template lacks its child "
+          "object.")
       .Property("GetLuaNetworkHelper", &LuaComponent::GetLuaNetworkHelper)
       .Doc("The network helper (TCP channels); raises when the host template lacks its child object.")
       .Property("GetLuaWebRequestHelper", &LuaComponent::GetLuaWebRequestHelper)
@@ -40,9 +45,13 @@ void RegisterLuaComponentLua(lua_State* L) {
       .Property("GetLuaUISpriteHelper", &LuaComponent::GetLuaUISpriteHelper)
       .Doc("The UI sprite helper (load sprites into images); raises when the host template lacks its child object.")
       .Property("GetLuaUITextureHelper", &LuaComponent::GetLuaUITextureHelper)
-      .Doc("The UI texture helper (load textures into raw images); raises when the host template lacks its child object.")
+      .Doc(
+          "The UI texture helper (load textures into raw images); raises when the host template lacks its child "
+          "object.")
       .Property("GetLuaUIMaterialHelper", &LuaComponent::GetLuaUIMaterialHelper)
-      .Doc("The UI material helper (load materials into graphics); raises when the host template lacks its child object.")
+      .Doc(
+          "The UI material helper (load materials into graphics); raises when the host template lacks its child "
+          "object.")
       .Property("GetLuaEntityHelper", &LuaComponent::GetLuaEntityHelper)
       .Doc("The entity helper (show and hide entities); raises when the host template lacks its child object.")
       .Method("StartLuaSceneHelper", &LuaComponent::StartLuaSceneHelper)

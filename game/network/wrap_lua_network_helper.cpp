@@ -13,17 +13,24 @@ void RegisterLuaNetworkHelperLua(lua_State* L) {
       .Doc("The scripts' named TCP channels: connect, send, close; received packets arrive one per frame.")
       .Base<engine::Component>()
       .Method("LuaSetInit", &H::LuaSetInit)
-      .Doc("Opens the packet queue and sets the functions for received packets and channel events; call it before the rest.", {"onPacket: fun(packetId: integer, body: string)", "onChannelMessage: fun(channelName: string, code: integer)"})
+      .Doc(
+          "Opens the packet queue and sets the functions for received packets and channel events; call it before the "
+          "rest.",
+          {"onPacket: fun(packetId: integer, body: string)",
+           "onChannelMessage: fun(channelName: string, code: integer)"})
       .Method("CreateNetworkChannel", &H::CreateNetworkChannel)
       .Doc("Makes a TCP channel of that name; raises for a name in use or before LuaSetInit.", {"channelName"})
       .Method("SettingNetworkChannel", &H::SettingNetworkChannel)
-      .Doc("Sets a channel's heartbeat interval in seconds (0: none) and whether a received packet restarts its timer.", {"channelName", "heartBeatInterval", "resetHeartBeatOnReceive"})
+      .Doc("Sets a channel's heartbeat interval in seconds (0: none) and whether a received packet restarts its timer.",
+           {"channelName", "heartBeatInterval", "resetHeartBeatOnReceive"})
       .Method("Connect", &H::Connect)
-      .Doc("Connects a channel to a numeric IPv4 or IPv6 address and port; raises for a host name or a bad port.", {"channelName", "ip", "port"})
+      .Doc("Connects a channel to a numeric IPv4 or IPv6 address and port; raises for a host name or a bad port.",
+           {"channelName", "ip", "port"})
       .Method("Close", &H::Close)
       .Doc("Ends the channel's connection; an unknown name does nothing.", {"channelName"})
       .Method("SendMessage", &H::SendMessage)
-      .Doc("Queues the bytes for sending on a channel under the id's low 16 bits; raises for an unknown channel.", {"channelName", "packetId", "bytes"})
+      .Doc("Queues the bytes for sending on a channel under the id's low 16 bits; raises for an unknown channel.",
+           {"channelName", "packetId", "bytes"})
       .Method("SendNetworkChannelMessages", &H::SendNetworkChannelMessages)
       .Doc("Calls the channel-message function with that channel name and code, when set.", {"channelName", "code"})
       .Method("LoadBinaryFromFileSystemToLua", &H::LoadBinaryFromFileSystemToLua)

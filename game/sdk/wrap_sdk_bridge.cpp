@@ -9,17 +9,27 @@ namespace Brackenly {
 
 void RegisterSDKBridgeLua(lua_State* L) {
   lua::ClassBuilder<SDKBridge>(L, "Brackenly.SDKBridge")
-      .Doc("Calls into the phone's SDK (GameEntry.SdkBridge); results arrive later, in a frame, as JSON texts at the function given to Init.")
+      .Doc(
+          "Calls into the phone's SDK (GameEntry.SdkBridge); results arrive later, in a frame, as JSON texts at the "
+          "function given to Init.")
       .Method("Init", &SDKBridge::Init)
-      .Doc("Sets the function every SDK result text reaches and starts receiving results; call it before any other call; raises without a platform activity.", {"onResult: fun(resultJson: string)"})
+      .Doc(
+          "Sets the function every SDK result text reaches and starts receiving results; call it before any other "
+          "call; raises without a platform activity.",
+          {"onResult: fun(resultJson: string)"})
       .Method("OnSDKCallback", &SDKBridge::OnSDKCallback)
-      .Doc("Hands one result text to the Init function as the native side would; dropped when none is set.", {"resultJson"})
+      .Doc("Hands one result text to the Init function as the native side would; dropped when none is set.",
+           {"resultJson"})
       .Method("Shutdown", &SDKBridge::Shutdown)
       .Doc("Forgets the result function; later results are dropped.")
       .Method("InitSDK", &SDKBridge::InitSDK)
-      .Doc("Starts the SDK with the address the payment server reports to. The result arrives later at the Init function.", {"rechargeCallbackUrl"})
+      .Doc(
+          "Starts the SDK with the address the payment server reports to. The result arrives later at the Init "
+          "function.",
+          {"rechargeCallbackUrl"})
       .Method("InitGoodsIdToGameGoodsIdMap", &SDKBridge::InitGoodsIdToGameGoodsIdMap)
-      .Doc("Tells the SDK the store product, subject, amount and currency of a game goods id.", {"goodsId", "goodsPoint", "orderSubject", "amount", "suggestCurrency"})
+      .Doc("Tells the SDK the store product, subject, amount and currency of a game goods id.",
+           {"goodsId", "goodsPoint", "orderSubject", "amount", "suggestCurrency"})
       .Method("Login", &SDKBridge::Login)
       .Doc("Logs in with a login type. The result arrives later at the Init function.", {"loginType"})
       .Method("BindAccountWithType", &SDKBridge::BindAccountWithType)
@@ -57,11 +67,15 @@ void RegisterSDKBridgeLua(lua_State* L) {
       .Method("Pay", &SDKBridge::Pay)
       .Doc("Starts a purchase of a goods id. The result arrives later at the Init function.", {"goodsId"})
       .Method("Pay_ServerVersion", &SDKBridge::Pay_ServerVersion)
-      .Doc("Starts a purchase checked by the game server, with its order id. The result arrives later at the Init function.", {"goodsId", "orderId", "goodsPoint"})
+      .Doc(
+          "Starts a purchase checked by the game server, with its order id. The result arrives later at the Init "
+          "function.",
+          {"goodsId", "orderId", "goodsPoint"})
       .Method("GetGooglePlayBindInfo", &SDKBridge::GetGooglePlayBindInfo)
       .Doc("The account's cloud-save binding as a text, or nil.")
       .Method("SaveGooglePlayCloud", &SDKBridge::SaveGooglePlayCloud)
-      .Doc("Saves a JSON text to the cloud under a file name. The result arrives later at the Init function.", {"fileName", "json"})
+      .Doc("Saves a JSON text to the cloud under a file name. The result arrives later at the Init function.",
+           {"fileName", "json"})
       .Method("LoadGooglePlayCloudSave", &SDKBridge::LoadGooglePlayCloudSave)
       .Doc("Loads the cloud save of a file name. The result arrives later at the Init function.", {"fileName"});
 

@@ -81,20 +81,25 @@ void BindMathUtility(lua_State* L) {
       .Function("GetRandomDouble", &MathUtility::GetRandomDouble)
       .Doc("A random number in [0, 1).")
       .Function("LerpRate", &MathUtility::LerpRate)
-      .Doc("The part of a distance left after deltaTime when rate of it is covered every 1/60 s.", {"rate", "deltaTime"})
+      .Doc("The part of a distance left after deltaTime when rate of it is covered every 1/60 s.",
+           {"rate", "deltaTime"})
       .Function("Lerp", static_cast<float (*)(float, float, float, float)>(&MathUtility::Lerp))
-      .Doc("Eases a value towards a target at a frame-rate independent rate; unchanged when deltaTime is 0.", {"value", "target", "rate", "deltaTime"})
+      .Doc("Eases a value towards a target at a frame-rate independent rate; unchanged when deltaTime is 0.",
+           {"value", "target", "rate", "deltaTime"})
       .Function("Lerp", static_cast<glm::vec2 (*)(glm::vec2, glm::vec2, float, float)>(&MathUtility::Lerp))
-      .Doc("Eases a 2D value towards a target at a frame-rate independent rate; unchanged when deltaTime is 0.", {"value", "target", "rate", "deltaTime"})
+      .Doc("Eases a 2D value towards a target at a frame-rate independent rate; unchanged when deltaTime is 0.",
+           {"value", "target", "rate", "deltaTime"})
       .Function("SpringVelocity", &MathUtility::SpringVelocity)
-      .Doc("One damped-spring velocity step on one axis (speed is not used).", {"current", "target", "velocity", "damping", "frequency", "speed", "deltaTime"})
+      .Doc("One damped-spring velocity step on one axis (speed is not used).",
+           {"current", "target", "velocity", "damping", "frequency", "speed", "deltaTime"})
       .Function("Spring",
                 [](glm::vec3 currentValue, glm::vec3 targetValue, glm::vec3 velocity, float damping, float frequency,
                    float speed, float deltaTime) {
                   MathUtility::Spring(currentValue, targetValue, velocity, damping, frequency, speed, deltaTime);
                   return std::make_tuple(currentValue, velocity);
                 })
-      .Doc("One damped-spring step of a 3D value; returns the new value and the new velocity.", {"current", "target", "velocity", "damping", "frequency", "speed", "deltaTime"})
+      .Doc("One damped-spring step of a 3D value; returns the new value and the new velocity.",
+           {"current", "target", "velocity", "damping", "frequency", "speed", "deltaTime"})
       .Function("Remap", &MathUtility::Remap)
       .Doc("Maps x from the range a..b onto c..d (not clamped).", {"x", "a", "b", "c", "d"});
 }
@@ -138,26 +143,41 @@ void BindUIUtility(lua_State* L) {
       .Function("GetStringLength", &UIUtility::GetStringLength)
       .Doc("The text's length in UTF-16 units (a CJK character is 1, an emoji 2).", {"text"})
       .Function("GetOverlengthString", &UIUtility::GetOverlengthString)
-      .Doc("The text cut to length - 1 UTF-16 units plus showText when it is longer than length; else the text.", {"text", "length", "showText"})
+      .Doc("The text cut to length - 1 UTF-16 units plus showText when it is longer than length; else the text.",
+           {"text", "length", "showText"})
       .Function("GetStringFormat", &UIUtility::GetStringFormat)
-      .Doc("The text with \"{0}\", \"{1}\", ... replaced by the arguments; unchanged on a format error.", {"text", "args"})
+      .Doc("The text with \"{0}\", \"{1}\", ... replaced by the arguments; unchanged on a format error.",
+           {"text", "args"})
       .Function("GetStringFormatByArray", &UIUtility::GetStringFormatByArray)
       .Doc("The same as GetStringFormat.", {"text", "args"})
       .Function("GetStringdelimiterToIntArrays", &UIUtility::GetStringdelimiterToIntArrays)
-      .Doc("Splits the text at every delimiter character into integers (0 where a piece is not one); nil when either text is empty.", {"text", "delimiters"})
+      .Doc(
+          "Splits the text at every delimiter character into integers (0 where a piece is not one); nil when either "
+          "text is empty.",
+          {"text", "delimiters"})
       .Function("GetStringdelimiterToFloatArrays", &UIUtility::GetStringdelimiterToFloatArrays)
-      .Doc("Splits the text at every delimiter character into numbers (0 where a piece is not one); nil when either text is empty.", {"text", "delimiters"})
+      .Doc(
+          "Splits the text at every delimiter character into numbers (0 where a piece is not one); nil when either "
+          "text is empty.",
+          {"text", "delimiters"})
       .Function("CheckTheUserName", &UIUtility::CheckTheUserName)
-      .Doc("True when the name is 1 to 8 characters, each a CJK ideograph, an ASCII letter or digit, or '_'.", {"userName"})
+      .Doc("True when the name is 1 to 8 characters, each a CJK ideograph, an ASCII letter or digit, or '_'.",
+           {"userName"})
       .Function("GetMd5Hash", &UIUtility::GetMd5Hash)
       .Doc("The MD5 of the text's bytes as 32 lowercase hex digits.", {"text"})
       .Function("GetLocalPositionAtRichText",
                 static_cast<glm::vec3 (*)(engine::Transform*, std::string_view, std::int32_t, std::int32_t)>(
                     &UIUtility::GetLocalPositionAtRichText))
-      .Doc("A corner (orientation 2 top-right, 3 bottom-left, 4 bottom-right, else top-left) of the label character at a 1-based index, found by child path; (0, 0, 0) when missing.", {"transform", "textPath", "charIndex", "orientation"})
-      .Function("GetRichTextLineInfo", static_cast<void (*)(engine::Transform*, std::string_view, IntList&)>(
-                                           &UIUtility::GetRichTextLineInfo))
-      .Doc("For each laid-out line of the label at a child path, the index after its last character; nil without a label.", {"transform", "textPath"})
+      .Doc(
+          "A corner (orientation 2 top-right, 3 bottom-left, 4 bottom-right, else top-left) of the label character at "
+          "a 1-based index, found by child path; (0, 0, 0) when missing.",
+          {"transform", "textPath", "charIndex", "orientation"})
+      .Function("GetRichTextLineInfo",
+                static_cast<void (*)(engine::Transform*, std::string_view, IntList&)>(&UIUtility::GetRichTextLineInfo))
+      .Doc(
+          "For each laid-out line of the label at a child path, the index after its last character; nil without a "
+          "label.",
+          {"transform", "textPath"})
       .Function("GetRichTextLineNumber", &UIUtility::GetRichTextLineNumber)
       .Doc("How many lines the label at a child path lays out; 1 without a label or text.", {"transform", "textPath"});
   // Without a bound label class a script could not hold a label anyway, and
@@ -166,10 +186,14 @@ void BindUIUtility(lua_State* L) {
     ui.Function("GetLocalPositionAtRichText",
                 static_cast<glm::vec3 (*)(engine::RichTextLabel*, std::int32_t, std::int32_t)>(
                     &UIUtility::GetLocalPositionAtRichText))
-      .Doc("A corner (orientation 2 top-right, 3 bottom-left, 4 bottom-right, else top-left) of the label character at a 1-based index; (0, 0, 0) when missing.", {"label", "charIndex", "orientation"})
+        .Doc(
+            "A corner (orientation 2 top-right, 3 bottom-left, 4 bottom-right, else top-left) of the label character "
+            "at a 1-based index; (0, 0, 0) when missing.",
+            {"label", "charIndex", "orientation"})
         .Function("GetRichTextLineInfo",
                   static_cast<void (*)(engine::RichTextLabel*, IntList&)>(&UIUtility::GetRichTextLineInfo))
-      .Doc("For each laid-out line of the label, the index after its last character; nil without a label.", {"label"});
+        .Doc("For each laid-out line of the label, the index after its last character; nil without a label.",
+             {"label"});
   }
 }
 

@@ -94,7 +94,8 @@ class ClassBuilder {
   // a callable whose first parameter is the instance (T&, const T&, T*).
   // Registering a name again adds an overload.
   template <class F>
-  ClassBuilder& Method(const std::string& name, F f, const std::source_location& where = std::source_location::current()) {
+  ClassBuilder& Method(const std::string& name, F f,
+                       const std::source_location& where = std::source_location::current()) {
     AddMethod(m_L, *m_Info, name, MakeOverload(AsCallable<T>(f), true));
     return Placed(where);
   }
@@ -161,7 +162,8 @@ class ClassBuilder {
   // just before: one sentence, and the parameter names in Lua order.
   ClassBuilder& Doc(std::string_view summary, std::initializer_list<std::string_view> params = {}) {
     if (m_Members == 0) {
-      if (params.size() != 0) throw std::logic_error("Lua class '" + m_Info->qualified + "': a class has no parameters.");
+      if (params.size() != 0)
+        throw std::logic_error("Lua class '" + m_Info->qualified + "': a class has no parameters.");
       DocumentClass(*m_Info, summary);
     } else {
       DocumentMember(*m_Info, summary, params);

@@ -35,8 +35,8 @@ bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) ||
 
 bool IsLuaName(const std::string& s) {
   static const std::set<std::string> kKeywords = {
-      "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "goto", "if",
-      "in", "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
+      "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
+      "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
   if (s.empty() || !IsIdentStart(s[0])) return false;
   if (!std::all_of(s.begin(), s.end(), IsIdentChar)) return false;
   return !kKeywords.count(s);
@@ -109,7 +109,9 @@ class Names {
         continue;
       }
       size_t j = i;
-      while (j < text.size() && (IsIdentChar(text[j]) || (text[j] == '.' && j + 1 < text.size() && IsIdentStart(text[j + 1])))) ++j;
+      while (j < text.size() &&
+             (IsIdentChar(text[j]) || (text[j] == '.' && j + 1 < text.size() && IsIdentStart(text[j + 1]))))
+        ++j;
       const std::string word = text.substr(i, j - i);
       const std::string* q = Qualified(word);
       out += q ? link(word, *q) : word;
@@ -131,8 +133,10 @@ constexpr const char* kIsValidSummary =
 std::string Anchor(const std::string& heading) {
   std::string a;
   for (char c : heading) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') a += static_cast<char>(std::tolower(c));
-    else if (c == ' ') a += '-';
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+      a += static_cast<char>(std::tolower(c));
+    else if (c == ' ')
+      a += '-';
   }
   return a;
 }
@@ -148,9 +152,8 @@ std::string Escape(const std::string& s) {
 std::string MdType(const Names& names, const std::string& type) {
   if (type.empty()) return "";
   std::string t = type.rfind("fun(", 0) == 0 ? "function" + type.substr(3) : CleanType(type);
-  return Escape(names.MapNames(t, [](const std::string& word, const std::string& q) {
-    return "[" + word + "](#" + Anchor(q) + ")";
-  }));
+  return Escape(names.MapNames(
+      t, [](const std::string& word, const std::string& q) { return "[" + word + "](#" + Anchor(q) + ")"; }));
 }
 
 std::string Usage(const ClassInfo& cls, const MemberDoc& m, const std::vector<std::string>& types) {
@@ -170,7 +173,8 @@ std::string Summary(const std::string& s) { return s.empty() ? "(no description)
 void WriteClassMarkdown(const Names& names, const ClassInfo& cls, std::ostream& out) {
   out << "\n## " << cls.qualified << "\n\n" << Summary(cls.summary) << "\n\n";
   if (cls.base) out << "Base class: [" << cls.base->qualified << "](#" << Anchor(cls.base->qualified) << ").\n\n";
-  if (cls.destroyable) out << "Destroyable: using a destroyed instance raises an error; test with `Engine.IsValid`.\n\n";
+  if (cls.destroyable)
+    out << "Destroyable: using a destroyed instance raises an error; test with `Engine.IsValid`.\n\n";
   if (cls.members.empty()) {
     out << "No members of its own.\n";
     return;
@@ -306,8 +310,10 @@ void WriteClassAnnotation(const Names& names, const ClassInfo& cls, std::ostream
     if (!IsCallable(m)) continue;
     const std::string key = m.kind + " " + m.name;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
-    if (it == groups.end()) groups.emplace_back(key, std::vector<const MemberDoc*>{&m});
-    else it->second.push_back(&m);
+    if (it == groups.end())
+      groups.emplace_back(key, std::vector<const MemberDoc*>{&m});
+    else
+      it->second.push_back(&m);
   }
   for (const auto& g : groups) WriteFunctionAnnotation(names, cls, g.second, out);
 }
@@ -315,7 +321,8 @@ void WriteClassAnnotation(const Names& names, const ClassInfo& cls, std::ostream
 void WriteEnumAnnotation(const EnumInfo& e, std::ostream& out) {
   out << "\n---" << OneLine(e.summary) << "\n---@enum " << e.qualified << "\n" << e.qualified << " = {\n";
   for (size_t i = 0; i < e.values.size(); ++i) {
-    if (i < e.valueSummaries.size() && !e.valueSummaries[i].empty()) out << "  ---" << OneLine(e.valueSummaries[i]) << "\n";
+    if (i < e.valueSummaries.size() && !e.valueSummaries[i].empty())
+      out << "  ---" << OneLine(e.valueSummaries[i]) << "\n";
     const std::string& name = e.values[i].first;
     out << "  " << (IsLuaName(name) ? name : "[\"" + name + "\"]") << " = " << e.values[i].second << ",\n";
   }
@@ -345,12 +352,13 @@ std::string Registration(const MemberDoc& m) {
 }
 
 void CheckMember(const ClassInfo& cls, const MemberDoc& m, std::vector<std::string>& problems) {
-  const std::string label = m.kind + " " + cls.qualified + (m.kind == "method" ? ":" : ".") + m.name + " (" +
-                            Where(m.place, cls.place) + ")";
-  const std::vector<std::string> types = IsCallable(m) ? ParseSignature(m.signature).params : std::vector<std::string>{};
+  const std::string label =
+      m.kind + " " + cls.qualified + (m.kind == "method" ? ":" : ".") + m.name + " (" + Where(m.place, cls.place) + ")";
+  const std::vector<std::string> types =
+      IsCallable(m) ? ParseSignature(m.signature).params : std::vector<std::string>{};
   const std::string fix = "    .Doc(\"<what it does, one sentence>\"" +
-                          (types.empty() ? std::string() : ", {" + Placeholders(m, types) + "}") + ")\n  right after its " +
-                          Registration(m) + " call.";
+                          (types.empty() ? std::string() : ", {" + Placeholders(m, types) + "}") +
+                          ")\n  right after its " + Registration(m) + " call.";
   if (!m.documented || m.summary.empty()) {
     problems.push_back(label + " has no description. Add\n" + fix);
     return;
@@ -366,7 +374,8 @@ void CheckMember(const ClassInfo& cls, const MemberDoc& m, std::vector<std::stri
     std::string list;
     for (const std::string& t : types) list += (list.empty() ? "" : ", ") + t;
     problems.push_back(label + " names " + std::to_string(m.params.size()) + " parameter(s) but takes " +
-                       std::to_string(types.size()) + " (" + list + "): give one name per parameter, in order, e.g.\n" + fix);
+                       std::to_string(types.size()) + " (" + list + "): give one name per parameter, in order, e.g.\n" +
+                       fix);
     return;
   }
   for (size_t i = 0; i < types.size(); ++i) {
@@ -376,9 +385,8 @@ void CheckMember(const ClassInfo& cls, const MemberDoc& m, std::vector<std::stri
                          "\" is not a Lua name.");
     }
     if (IsFunctionType(types[i]) && p.callback.rfind("fun(", 0) != 0) {
-      problems.push_back(label + ": parameter '" + p.name +
-                         "' takes a script function; say what it receives: \"" + p.name +
-                         ": fun(<name>: <type>, ...)\" (\"" + p.name + ": fun()\" when it gets nothing).");
+      problems.push_back(label + ": parameter '" + p.name + "' takes a script function; say what it receives: \"" +
+                         p.name + ": fun(<name>: <type>, ...)\" (\"" + p.name + ": fun()\" when it gets nothing).");
     }
     if (!IsFunctionType(types[i]) && !p.callback.empty() && types[i] != "table" && types[i] != "table?") {
       problems.push_back(label + ": parameter '" + p.name + "' is a " + types[i] +
@@ -434,7 +442,8 @@ void WriteApiMarkdown(const Bindings& bindings, std::ostream& out) {
   }
   for (const auto& cls : bindings.Classes()) WriteClassMarkdown(names, *cls, out);
   for (const EnumInfo& e : bindings.Enums()) {
-    out << "\n## " << e.qualified << "\n\nEnumeration. " << Summary(e.summary) << "\n\n| name | value | description |\n|---|---|---|\n";
+    out << "\n## " << e.qualified << "\n\nEnumeration. " << Summary(e.summary)
+        << "\n\n| name | value | description |\n|---|---|---|\n";
     for (size_t i = 0; i < e.values.size(); ++i) {
       const std::string desc = i < e.valueSummaries.size() ? Escape(e.valueSummaries[i]) : "";
       out << "| `" << e.values[i].first << "` | " << e.values[i].second << " | " << desc << " |\n";
@@ -462,7 +471,8 @@ std::vector<std::pair<std::string, std::string>> LuaAnnotationFiles(const Bindin
         << root << " = " << root << " or {}\n";
     if (root == "Engine") {
       // Set by the environment itself, not by a class registration.
-      out << "\n---" << kIsValidSummary << "\n---@param obj any\n---@return boolean\nfunction Engine.IsValid(obj) end\n";
+      out << "\n---" << kIsValidSummary
+          << "\n---@param obj any\n---@return boolean\nfunction Engine.IsValid(obj) end\n";
     }
     // Namespace tables that are neither a class nor an enumeration.
     std::set<std::string> made{root};
@@ -511,7 +521,8 @@ std::vector<std::string> FindUndescribed(const Bindings& bindings) {
     if (cls->summary.empty()) {
       problems.push_back("class " + cls->qualified + " (" + Where(cls->place, cls->place) +
                          ") has no description. Add\n    .Doc(\"<what the class is for, one sentence>\")\n"
-                         "  right after lua::ClassBuilder<...>(L, \"" + cls->qualified + "\"), before its first member.");
+                         "  right after lua::ClassBuilder<...>(L, \"" +
+                         cls->qualified + "\"), before its first member.");
     }
     for (const MemberDoc& m : cls->members) CheckMember(*cls, m, problems);
   }
@@ -519,7 +530,8 @@ std::vector<std::string> FindUndescribed(const Bindings& bindings) {
     if (e.summary.empty()) {
       problems.push_back("enumeration " + e.qualified + " (" + Where(e.place, e.place) +
                          ") has no description. Add\n    .Doc(\"<what the values name, one sentence>\")\n"
-                         "  right after lua::EnumBuilder<...>(L, \"" + e.qualified + "\"), before its first .Value().");
+                         "  right after lua::EnumBuilder<...>(L, \"" +
+                         e.qualified + "\"), before its first .Value().");
     }
   }
   return problems;

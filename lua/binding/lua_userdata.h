@@ -38,7 +38,7 @@ struct MemberDoc {
   std::string name;
   std::string signature;  // "(string, integer) -> boolean"
   bool writable = false;
-  std::string summary;    // one sentence for script authors
+  std::string summary;  // one sentence for script authors
   // Lua parameter names, self excluded: "name", or "name: fun(a: integer)"
   // for a script function, saying what it receives.
   std::vector<std::string> params;

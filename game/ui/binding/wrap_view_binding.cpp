@@ -23,8 +23,9 @@ void BindConsumer(lua_State* L, const char* name, const char* summary, const cha
   lua::ClassBuilder<A>(L, name)
       .Doc(summary)
       .template Base<RawAdapterBase>()
-      .Property("Value", [](const A&) -> std::optional<V> { return std::nullopt; },
-                [](A& adapter, V value) { adapter.SetValue(value); })
+      .Property(
+          "Value", [](const A&) -> std::optional<V> { return std::nullopt; },
+          [](A& adapter, V value) { adapter.SetValue(value); })
       .Doc(value);
 }
 
@@ -55,41 +56,57 @@ void RegisterViewBindingLua(lua_State* L) {
       .Doc("One bound widget as a view-model slot: its key, and the functions told about its changes and actions.")
       .Property("BindTo", [](const RawAdapterBase& a) { return a.BindTo; })
       .Doc("The view-model key the widget is bound to.")
-      .Property("OnValueChange", [](const RawAdapterBase& a) { return a.OnValueChange; },
-                [](RawAdapterBase& a, lua::LuaFunction f) { a.OnValueChange = std::move(f); })
+      .Property(
+          "OnValueChange", [](const RawAdapterBase& a) { return a.OnValueChange; },
+          [](RawAdapterBase& a, lua::LuaFunction f) { a.OnValueChange = std::move(f); })
       .Doc("The function called with the widget's new value when the player changes it (nil: not reported).")
-      .Property("OnAction", [](const RawAdapterBase& a) { return a.OnAction; },
-                [](RawAdapterBase& a, lua::LuaFunction f) { a.OnAction = std::move(f); })
-      .Doc("The function called without arguments when the widget's action happens, such as a click (nil: not reported).");
-  BindConsumer<RawTextAdapter, std::optional<std::string>>(L, "Brackenly.UI.Binding.Adapters.RawTextAdapter",
-      "Shows a view-model text in a plain text label.", "Write-only: assigning shows the text (nil: empty); reads give nil.");
+      .Property(
+          "OnAction", [](const RawAdapterBase& a) { return a.OnAction; },
+          [](RawAdapterBase& a, lua::LuaFunction f) { a.OnAction = std::move(f); })
+      .Doc(
+          "The function called without arguments when the widget's action happens, such as a click (nil: not "
+          "reported).");
+  BindConsumer<RawTextAdapter, std::optional<std::string>>(
+      L, "Brackenly.UI.Binding.Adapters.RawTextAdapter", "Shows a view-model text in a plain text label.",
+      "Write-only: assigning shows the text (nil: empty); reads give nil.");
   BindConsumer<RawSliderAdapter, float>(L, "Brackenly.UI.Binding.Adapters.RawSliderAdapter",
-      "Binds a slider to a view-model number.", "Write-only: assigning moves the slider; reads give nil.");
+                                        "Binds a slider to a view-model number.",
+                                        "Write-only: assigning moves the slider; reads give nil.");
   lua::ClassBuilder<RawButtonAdapter>(L, "Brackenly.UI.Binding.Adapters.RawButtonAdapter")
-      .Doc("Reports a button's clicks through OnAction.").Base<RawAdapterBase>();
+      .Doc("Reports a button's clicks through OnAction.")
+      .Base<RawAdapterBase>();
   BindConsumer<RawToggleAdapter, bool>(L, "Brackenly.UI.Binding.Adapters.RawToggleAdapter",
-      "Binds a toggle to a view-model flag.", "Write-only: assigning turns the toggle on or off; reads give nil.");
-  BindConsumer<RawRichTextAdapter, std::optional<std::string>>(L, "Brackenly.UI.Binding.Adapters.RawRichTextAdapter",
-      "Shows a view-model text in a rich-text label.", "Write-only: assigning shows the text (nil: empty); reads give nil.");
+                                       "Binds a toggle to a view-model flag.",
+                                       "Write-only: assigning turns the toggle on or off; reads give nil.");
+  BindConsumer<RawRichTextAdapter, std::optional<std::string>>(
+      L, "Brackenly.UI.Binding.Adapters.RawRichTextAdapter", "Shows a view-model text in a rich-text label.",
+      "Write-only: assigning shows the text (nil: empty); reads give nil.");
   BindConsumer<RawRichTextInputField, std::optional<std::string>>(
       L, "Brackenly.UI.Binding.Adapters.RawRichTextInputField", "Binds a rich-text input field to a view-model text.",
       "Write-only: assigning replaces the typed text (nil: empty); reads give nil.");
-  BindConsumer<RawRichTextDropdownAdapter, std::int32_t>(L, "Brackenly.UI.Binding.Adapters.RawRichTextDropdownAdapter",
-                                                         "Binds a rich-text dropdown to a view-model option index.",
-                                                         "Write-only: assigning picks the option at that zero-based index; reads give nil.");
+  BindConsumer<RawRichTextDropdownAdapter, std::int32_t>(
+      L, "Brackenly.UI.Binding.Adapters.RawRichTextDropdownAdapter",
+      "Binds a rich-text dropdown to a view-model option index.",
+      "Write-only: assigning picks the option at that zero-based index; reads give nil.");
 
   lua::ClassBuilder<ViewBinding>(L, "Brackenly.UI.Binding.ViewBinding")
       .Doc("The bindings authored on a form object: its widgets and their view-model keys.")
       .Base<engine::Component>()
       .Method("GetAdapters", [](ViewBinding& binding) { return binding.GetAdapters(); })
-      .Doc("The adapters as three arrays {consumers, producers, emitters}, built on the first call; raises \"no adatper for <component>\" for a widget no adapter serves.");
+      .Doc(
+          "The adapters as three arrays {consumers, producers, emitters}, built on the first call; raises \"no adatper "
+          "for <component>\" for a widget no adapter serves.");
   lua::ClassBuilder<Collector>(L, "Brackenly.UI.Binding.Collector")
       .Doc("Finds the adapters of an object: its view binding's, or those of every widget below it.")
-      .Function("Collect", [](engine::SceneObject* object) -> AdapterArrays {
-        if (!object) return AdapterArrays(3);
-        return Collector::Collect(*object);
-      })
-      .Doc("The adapters of an object as {consumers, producers, emitters}: its view binding's, else those of every widget on and below it (three empty arrays for nil).", {"object"});
+      .Function("Collect",
+                [](engine::SceneObject* object) -> AdapterArrays {
+                  if (!object) return AdapterArrays(3);
+                  return Collector::Collect(*object);
+                })
+      .Doc(
+          "The adapters of an object as {consumers, producers, emitters}: its view binding's, else those of every "
+          "widget on and below it (three empty arrays for nil).",
+          {"object"});
 }
 
 }  // namespace Brackenly::UI::Binding

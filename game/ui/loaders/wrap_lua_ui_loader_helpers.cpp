@@ -12,9 +12,13 @@ void RegisterLuaUILoaderHelpersLua(lua_State* L) {
       .Doc("Loads sprite atlases (UI and scene) and hands out their sprites by name until cleared.")
       .Base<engine::Component>()
       .Method("LuaSetInit", &LuaUISpriteHelper::LuaSetInit)
-      .Doc("Sets the functions told about each load, by name; stored atlases stay loaded.", {"onLoaded: fun(name: string)", "onFailed: fun(name: string)"})
+      .Doc("Sets the functions told about each load, by name; stored atlases stay loaded.",
+           {"onLoaded: fun(name: string)", "onFailed: fun(name: string)"})
       .Method("LoadSpriteAtlas", &LuaUISpriteHelper::LoadSpriteAtlas)
-      .Doc("Loads the UI sprite atlas of that name; onLoaded or onFailed gets the name (at once when it is stored already).", {"atlasName"})
+      .Doc(
+          "Loads the UI sprite atlas of that name; onLoaded or onFailed gets the name (at once when it is stored "
+          "already).",
+          {"atlasName"})
       .Method("LoadSceneSpriteAtlas", &LuaUISpriteHelper::LoadSceneSpriteAtlas)
       .Doc("Loads the scene sprite atlas of that name; UI and scene atlases share one set of names.", {"atlasName"})
       .Method("GetSprite", &LuaUISpriteHelper::GetSprite)
@@ -29,9 +33,11 @@ void RegisterLuaUILoaderHelpersLua(lua_State* L) {
       .Doc("Loads single textures and hands them out by asset name until cleared.")
       .Base<engine::Component>()
       .Method("LuaSetInit", &LuaUITextureHelper::LuaSetInit)
-      .Doc("Sets the functions told about each load, by name; stored textures stay loaded.", {"onLoaded: fun(name: string)", "onFailed: fun(name: string)"})
+      .Doc("Sets the functions told about each load, by name; stored textures stay loaded.",
+           {"onLoaded: fun(name: string)", "onFailed: fun(name: string)"})
       .Method("LoadTexture", &LuaUITextureHelper::LoadTexture)
-      .Doc("Loads <directoryPath>/<assetName><suffix> as a texture, stored under assetName.", {"directoryPath", "assetName", "suffix"})
+      .Doc("Loads <directoryPath>/<assetName><suffix> as a texture, stored under assetName.",
+           {"directoryPath", "assetName", "suffix"})
       .Method("GetTexture", &LuaUITextureHelper::GetTexture)
       .Doc("The loaded texture of that asset name, or nil.", {"assetName"})
       .Method("ClearTextureData", &LuaUITextureHelper::ClearTextureData)
@@ -44,9 +50,11 @@ void RegisterLuaUILoaderHelpersLua(lua_State* L) {
       .Doc("Loads materials and hands them out by asset name until cleared.")
       .Base<engine::Component>()
       .Method("LuaSetInit", &LuaUIMaterialHelper::LuaSetInit)
-      .Doc("Sets the functions told about each load, by name; stored materials stay loaded.", {"onLoaded: fun(name: string)", "onFailed: fun(name: string)"})
+      .Doc("Sets the functions told about each load, by name; stored materials stay loaded.",
+           {"onLoaded: fun(name: string)", "onFailed: fun(name: string)"})
       .Method("LoadMaterial", &LuaUIMaterialHelper::LoadMaterial)
-      .Doc("Loads the material of that asset name from the directory, stored under assetName.", {"directoryPath", "assetName"})
+      .Doc("Loads the material of that asset name from the directory, stored under assetName.",
+           {"directoryPath", "assetName"})
       .Method("GetMaterial", &LuaUIMaterialHelper::GetMaterial)
       .Doc("The loaded material of that asset name, or nil.", {"assetName"})
       .Method("ClearMaterialData", &LuaUIMaterialHelper::ClearMaterialData)

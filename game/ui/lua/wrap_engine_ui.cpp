@@ -41,7 +41,9 @@ void BindRenderAssets(lua_State* L) {
       .Doc("Opacity, 0 (clear) to 1.");
 
   lua::ClassBuilder<engine::Asset>(L, "Engine.Asset")
-      .Doc("A loaded asset (texture, sprite, material); held weakly, so keep what you need referenced by the widget that shows it.")
+      .Doc(
+          "A loaded asset (texture, sprite, material); held weakly, so keep what you need referenced by the widget "
+          "that shows it.")
       .Property("Name", [](const engine::Asset& a) { return a.GetName(); })
       .Doc("The asset's name.");
   lua::ClassBuilder<engine::Texture2D>(L, "Engine.Texture2D")
@@ -90,8 +92,9 @@ void BindGraphics(lua_State* L) {
       .Base<engine::Component>()
       .Property("Color", &Graphic::GetColor, &Graphic::SetColor)
       .Doc("The tint the graphic draws with.")
-      .Property("Material", [](const Graphic& g) { return g.GetMaterial(); },
-                [](Graphic& g, std::shared_ptr<engine::Material> m) { g.SetMaterial(std::move(m)); })
+      .Property(
+          "Material", [](const Graphic& g) { return g.GetMaterial(); },
+          [](Graphic& g, std::shared_ptr<engine::Material> m) { g.SetMaterial(std::move(m)); })
       .Doc("The material the graphic draws with (nil: the default).")
       .Property("RaycastTarget", &Graphic::RaycastTarget, &Graphic::SetRaycastTarget)
       .Doc("Whether the graphic takes touches and clicks.");
@@ -100,8 +103,9 @@ void BindGraphics(lua_State* L) {
   lua::ClassBuilder<Image>(L, "Engine.Image")
       .Doc("A UI graphic that shows a sprite, optionally filled only in part.")
       .Base<Graphic>()
-      .Property("Sprite", [](const Image& i) { return i.GetSprite(); },
-                [](Image& i, std::shared_ptr<engine::Sprite> s) { i.SetSprite(std::move(s)); })
+      .Property(
+          "Sprite", [](const Image& i) { return i.GetSprite(); },
+          [](Image& i, std::shared_ptr<engine::Sprite> s) { i.SetSprite(std::move(s)); })
       .Doc("The sprite shown (nil: none).")
       .Property("FillAmount", &Image::FillAmount, &Image::SetFillAmount)
       .Doc("How much of the image shows, 0 to 1, for filled images.")
@@ -114,8 +118,9 @@ void BindGraphics(lua_State* L) {
   lua::ClassBuilder<RawImage>(L, "Engine.RawImage")
       .Doc("A UI graphic that shows a whole texture.")
       .Base<Graphic>()
-      .Property("Texture", [](const RawImage& r) { return r.GetTexture(); },
-                [](RawImage& r, std::shared_ptr<engine::Texture2D> t) { r.SetTexture(std::move(t)); })
+      .Property(
+          "Texture", [](const RawImage& r) { return r.GetTexture(); },
+          [](RawImage& r, std::shared_ptr<engine::Texture2D> t) { r.SetTexture(std::move(t)); })
       .Doc("The texture shown (nil: none).")
       .Method("SetNativeSize", &RawImage::SetNativeSize)
       .Doc("Sizes the rectangle to the texture's pixel size.");
@@ -124,8 +129,9 @@ void BindGraphics(lua_State* L) {
   lua::ClassBuilder<TextGraphic>(L, "Engine.TextGraphic")
       .Doc("A UI graphic that shows text laid out with a font.")
       .Base<Graphic>()
-      .Property("Text", [](const TextGraphic& t) { return t.GetText(); },
-                [](TextGraphic& t, std::string text) { t.SetText(std::move(text)); })
+      .Property(
+          "Text", [](const TextGraphic& t) { return t.GetText(); },
+          [](TextGraphic& t, std::string text) { t.SetText(std::move(text)); })
       .Doc("The text shown.")
       .Property("FontSize", &TextGraphic::FontSize, &TextGraphic::SetFontSize)
       .Doc("The font size in points.")
@@ -139,8 +145,7 @@ void BindGraphics(lua_State* L) {
       .Doc("The width the text needs on one line.")
       .Method("PreferredHeight", &TextGraphic::PreferredHeight)
       .Doc("The height the text needs at the current width.");
-  lua::ClassBuilder<engine::TextLabel>(L, "Engine.TextLabel")
-      .Doc("A plain text label.").Base<TextGraphic>();
+  lua::ClassBuilder<engine::TextLabel>(L, "Engine.TextLabel").Doc("A plain text label.").Base<TextGraphic>();
   using engine::RichTextLabel;
   lua::ClassBuilder<RichTextLabel>(L, "Engine.RichTextLabel")
       .Doc("A text label that understands rich-text tags (colour, size, sprites).")
@@ -154,8 +159,9 @@ void BindGraphics(lua_State* L) {
   lua::ClassBuilder<SpriteRenderer>(L, "Engine.SpriteRenderer")
       .Doc("Draws a sprite in the world (not on a canvas).")
       .Base<engine::Component>()
-      .Property("Sprite", [](const SpriteRenderer& r) { return r.GetSprite(); },
-                [](SpriteRenderer& r, std::shared_ptr<engine::Sprite> s) { r.SetSprite(std::move(s)); })
+      .Property(
+          "Sprite", [](const SpriteRenderer& r) { return r.GetSprite(); },
+          [](SpriteRenderer& r, std::shared_ptr<engine::Sprite> s) { r.SetSprite(std::move(s)); })
       .Doc("The sprite drawn (nil: none).")
       .Property("Color", &SpriteRenderer::GetColor, &SpriteRenderer::SetColor)
       .Doc("The tint the sprite draws with.")
@@ -222,8 +228,9 @@ void BindControls(lua_State* L) {
   lua::ClassBuilder<RichTextInputField>(L, "Engine.RichTextInputField")
       .Doc("A field the player types text into.")
       .Base<Selectable>()
-      .Property("Text", [](const RichTextInputField& f) { return f.GetText(); },
-                [](RichTextInputField& f, const std::string& text) { f.SetText(text); })
+      .Property(
+          "Text", [](const RichTextInputField& f) { return f.GetText(); },
+          [](RichTextInputField& f, const std::string& text) { f.SetText(text); })
       .Doc("The text typed so far.")
       .Property("ReadOnly", &RichTextInputField::ReadOnly, &RichTextInputField::SetReadOnly)
       .Doc("Whether the player can change the text.")

@@ -17,16 +17,16 @@ void RegisterLuaUGuiFormLua(lua_State* L) {
   // only while nobody else has.
   if (!lua::Bindings::Of(L).Find(lua::TypeIdOf<UGuiForm>())) {
     lua::ClassBuilder<UGuiForm>(L, "Brackenly.UI.UGuiForm")
-      .Doc("What every form offers scripts: its UI sound, fonts and drawing depth.")
+        .Doc("What every form offers scripts: its UI sound, fonts and drawing depth.")
         .Base<engine::Component>()
         .Method("PlayUISound", &UGuiForm::PlayUISound)
-      .Doc("Plays the UISound row of that id.", {"uiSoundId"})
+        .Doc("Plays the UISound row of that id.", {"uiSoundId"})
         .Method("ChangeRichTextFont", &UGuiForm::ChangeRichTextFont)
-      .Doc("Gives every label of the form, inactive ones included, the current language's main font.")
+        .Doc("Gives every label of the form, inactive ones included, the current language's main font.")
         .Property("OriginalDepth", &UGuiForm::OriginalDepth)
-      .Doc("The sorting order authored on the form canvas; 0 for an item form.")
+        .Doc("The sorting order authored on the form canvas; 0 for an item form.")
         .Property("Depth", &UGuiForm::Depth)
-      .Doc("The form canvas's current sorting order; 0 for an item form.");
+        .Doc("The form canvas's current sorting order; 0 for an item form.");
   }
 
   using Form = LuaUGuiForm;
@@ -46,7 +46,11 @@ void RegisterLuaUGuiFormLua(lua_State* L) {
                  lua::LuaFunction tweenCallback) {
                 form.LuaSetInit(formID, std::move(release), isCreateTween.value_or(false), std::move(tweenCallback));
               })
-      .Doc("Gives this opening a fresh UI helper (and, with createTween, a tween helper reporting to onTween); onRelease runs when the form is destroyed.", {"formId", "onRelease: fun(formId: integer)", "createTween", "onTween: fun(formId: integer, serialId: integer)"})
+      .Doc(
+          "Gives this opening a fresh UI helper (and, with createTween, a tween helper reporting to onTween); "
+          "onRelease runs when the form is destroyed.",
+          {"formId", "onRelease: fun(formId: integer)", "createTween",
+           "onTween: fun(formId: integer, serialId: integer)"})
       // A fresh handle of the current opening's helper; nil before
       // LuaSetInit and after the close.
       .Property("GetLuaUGuiHelper",
@@ -74,11 +78,24 @@ void RegisterLuaUGuiFormLua(lua_State* L) {
       .Property("GetSceneObject", [](const Form& form) { return form.GetSceneObject(); })
       .Doc("The form's scene object.")
       .Method("SetLuaUGuiLoopScrollViewDatas", &Form::SetLuaUGuiLoopScrollViewDatas)
-      .Doc("Registers one segment of the list: its view model, row count and row template (with an optional Lua script per row); a known view model only gets its count replaced.", {"viewModel", "totalDataCount", "itemName", "isItemNeedScript", "itemScriptPath"})
+      .Doc(
+          "Registers one segment of the list: its view model, row count and row template (with an optional Lua script "
+          "per row); a known view model only gets its count replaced.",
+          {"viewModel", "totalDataCount", "itemName", "isItemNeedScript", "itemScriptPath"})
       .Method("SetLuaUGuiLoopScrollViewHelper", listSetup)
-      .Doc("Creates or refreshes the form's virtualised list from the registered segments; raises \"loopListView is invalid.\" when the path names no list.", {"formId", "serialId", "loopScrollViewPath", "openScrollRec", "dataModel", "onItemInit: fun(formId: integer, serialId: integer, scriptPath: string, object: SceneObject, item: LuaUGuiListItem)", "isNeedStickyHead", "stickyHeadPath", "showStickyHeadNum", "userViewDatas"})
+      .Doc(
+          "Creates or refreshes the form's virtualised list from the registered segments; raises \"loopListView is "
+          "invalid.\" when the path names no list.",
+          {"formId", "serialId", "loopScrollViewPath", "openScrollRec", "dataModel",
+           "onItemInit: fun(formId: integer, serialId: integer, scriptPath: string, object: SceneObject, item: "
+           "LuaUGuiListItem)",
+           "isNeedStickyHead", "stickyHeadPath", "showStickyHeadNum", "userViewDatas"})
       .Method("SetLuaUGuiLoopScrollViewHelperByArray", listSetup)
-      .Doc("The same as SetLuaUGuiLoopScrollViewHelper, with the view models to show given as an array.", {"formId", "serialId", "loopScrollViewPath", "openScrollRec", "dataModel", "onItemInit: fun(formId: integer, serialId: integer, scriptPath: string, object: SceneObject, item: LuaUGuiListItem)", "isNeedStickyHead", "stickyHeadPath", "showStickyHeadNum", "userViewDatas"});
+      .Doc("The same as SetLuaUGuiLoopScrollViewHelper, with the view models to show given as an array.",
+           {"formId", "serialId", "loopScrollViewPath", "openScrollRec", "dataModel",
+            "onItemInit: fun(formId: integer, serialId: integer, scriptPath: string, object: SceneObject, item: "
+            "LuaUGuiListItem)",
+            "isNeedStickyHead", "stickyHeadPath", "showStickyHeadNum", "userViewDatas"});
 }
 
 }  // namespace Brackenly::UI

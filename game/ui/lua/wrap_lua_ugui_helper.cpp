@@ -36,14 +36,19 @@ using XyzSetter = void (H::*)(float, float, float);
 
 void RegisterLuaUGuiHelperLua(lua_State* L) {
   lua::ClassBuilder<LuaUGuiHelperRef> b(L, "Brackenly.UI.LuaUGuiHelper");
-  b.Doc("Reads and changes a form's widgets by child path below its root (\"Panel/Title\"); a missing widget makes a call do nothing, and a handle stops working when its opening ends.");
+  b.Doc(
+      "Reads and changes a form's widgets by child path below its root (\"Panel/Title\"); a missing widget makes a "
+      "call do nothing, and a handle stops working when its opening ends.");
   // Creation and identity. A helper a script creates itself goes back to the
   // pool when the script lets go of it.
   b.Function("Create",
              [](engine::SceneObject* uGuiForm, std::int32_t formId, std::int32_t serialId) {
                return LuaUGuiHelperRef(*H::Create(uGuiForm, formId, serialId), true);
              })
-      .Doc("Takes a helper from the pool for a form root; it goes back when the script drops it; raises \"uGuiForm is invalid.\" without a live object.", {"uGuiForm", "formId", "serialId"})
+      .Doc(
+          "Takes a helper from the pool for a form root; it goes back when the script drops it; raises \"uGuiForm is "
+          "invalid.\" without a live object.",
+          {"uGuiForm", "formId", "serialId"})
       .Method("Clear", [](const LuaUGuiHelperRef& self) { self.Get().ResetState(); })
       .Doc("Empties the child cache and gives images their own materials back; the helper then knows no root.")
       .Property("GetFormID", Fwd<&H::GetFormID>)
@@ -59,7 +64,10 @@ void RegisterLuaUGuiHelperLua(lua_State* L) {
       .Method("GetChildObjectTransform", Fwd<&H::GetChildObjectTransform>)
       .Doc("The transform of the object at a child path, or nil.", {"path"})
       .Method("GetChildObjectDerive", Fwd<&H::GetChildObjectDerive>)
-      .Doc("Copies the object at path under the object at parentPath as name, and returns the copy (cached as parentPath/name).", {"path", "parentPath", "name"});
+      .Doc(
+          "Copies the object at path under the object at parentPath as name, and returns the copy (cached as "
+          "parentPath/name).",
+          {"path", "parentPath", "name"});
 
   // The form root itself.
   b.Method("SettingRectMiddleCenter", Fwd<&H::SettingRectMiddleCenter>)
@@ -91,7 +99,8 @@ void RegisterLuaUGuiHelperLua(lua_State* L) {
       .Method("SettingChildObjectImageEnabled", Fwd<&H::SettingChildObjectImageEnabled>)
       .Doc("Enables or disables the Image of the child at path.", {"path", "enabled"})
       .Method("ActiveChildObjectComponent", Fwd<&H::ActiveChildObjectComponent>)
-      .Doc("Enables or disables the component of that type name on the child at path.", {"path", "component", "enabled"})
+      .Doc("Enables or disables the component of that type name on the child at path.",
+           {"path", "component", "enabled"})
       .Method("AddChildObjectComponent", Fwd<&H::AddChildObjectComponent>)
       .Doc("Adds a component of that registered type name to the child at path.", {"path", "component"});
 
@@ -153,9 +162,11 @@ void RegisterLuaUGuiHelperLua(lua_State* L) {
       .Method("SettingChildObjectImageInstanceSelfMaterial", Fwd<&H::SettingChildObjectImageInstanceSelfMaterial>)
       .Doc("Gives the Image of the child at path a private copy of its material for this opening.", {"path"})
       .Method("SettingChildObjectMaterial", Fwd<&H::SettingChildObjectMaterial>)
-      .Doc("Gives the \"Image\" or \"RawImage\" (component) of the child at path a material.", {"path", "component", "material"})
+      .Doc("Gives the \"Image\" or \"RawImage\" (component) of the child at path a material.",
+           {"path", "component", "material"})
       .Method("SettingChildObjectImageMaterialSetInt", Fwd<&H::SettingChildObjectImageMaterialSetInt>)
-      .Doc("Sets an integer property of the material of the Image of the child at path.", {"path", "valueName", "value"})
+      .Doc("Sets an integer property of the material of the Image of the child at path.",
+           {"path", "valueName", "value"})
       .Method("SettingChildObjectImageMaterialSetFloat", Fwd<&H::SettingChildObjectImageMaterialSetFloat>)
       .Doc("Sets a number property of the material of the Image of the child at path.", {"path", "valueName", "value"});
 
@@ -165,7 +176,8 @@ void RegisterLuaUGuiHelperLua(lua_State* L) {
       .Method("SettingChildObjectRichTextFontSize", Fwd<&H::SettingChildObjectRichTextFontSize>)
       .Doc("Sets the font size of the rich-text label of the child at path.", {"path", "fontSize"})
       .Method("SettingChildObjectRichTextColor", Fwd<&H::SettingChildObjectRichTextColor>)
-      .Doc("Sets the colour of the rich-text label of the child at path (components 0 to 1).", {"path", "r", "g", "b", "a"})
+      .Doc("Sets the colour of the rich-text label of the child at path (components 0 to 1).",
+           {"path", "r", "g", "b", "a"})
       .Method("SettingChildObjectRichTextAlpha", Fwd<&H::SettingChildObjectRichTextAlpha>)
       .Doc("Sets the opacity (0 to 1) of the rich-text label of the child at path.", {"path", "alpha"})
       .Method("GetRichTextCharacterCount", Fwd<&H::GetRichTextCharacterCount>)
@@ -181,7 +193,8 @@ void RegisterLuaUGuiHelperLua(lua_State* L) {
       .Method("SettingRichTextDropDownOptions", Fwd<&H::SettingRichTextDropDownOptions>)
       .Doc("Appends one text option per string to the dropdown at path; nil does nothing.", {"path", "values"})
       .Method("SettingRichTextDropDownOptionsByArray", Fwd<&H::SettingRichTextDropDownOptionsByArray>)
-      .Doc("Appends one text option per string of the array to the dropdown at path; nil does nothing.", {"path", "values"})
+      .Doc("Appends one text option per string of the array to the dropdown at path; nil does nothing.",
+           {"path", "values"})
       .Method("ClearRichTextDropDownOptions", Fwd<&H::ClearRichTextDropDownOptions>)
       .Doc("Removes every option of the dropdown at path.", {"path"})
       .Method("SettingRichTextDropDownOptionsByIndex", Fwd<&H::SettingRichTextDropDownOptionsByIndex>)

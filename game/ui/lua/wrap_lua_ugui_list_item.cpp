@@ -34,11 +34,17 @@ void RegisterLuaUGuiListItemLua(lua_State* L) {
       .Property("GetTransform", [](const Item& item) { return item.GetTransform(); })
       .Doc("The row's transform.")
       .Method("Init", &Item::Init)
-      .Doc("Prepares the row's caches and calls onInit with the row.", {"formId", "serialId", "scriptPath", "onInit: fun(formId: integer, serialId: integer, scriptPath: string, object: SceneObject, item: LuaUGuiListItem)"})
+      .Doc("Prepares the row's caches and calls onInit with the row.",
+           {"formId", "serialId", "scriptPath",
+            "onInit: fun(formId: integer, serialId: integer, scriptPath: string, object: SceneObject, item: "
+            "LuaUGuiListItem)"})
       .Method("LuaSetInit", &Item::LuaSetInit)
-      .Doc("Stores the row's id and the function that fills it each time it shows.", {"itemId", "onFill: fun(formId: integer, serialId: integer, itemId: integer, dataModel: integer, itemIndex: integer)"})
+      .Doc("Stores the row's id and the function that fills it each time it shows.",
+           {"itemId",
+            "onFill: fun(formId: integer, serialId: integer, itemId: integer, dataModel: integer, itemIndex: integer)"})
       .Method("SetItemData", &Item::SetItemData)
-      .Doc("Calls the fill function for this row's data, when one is set.", {"formId", "serialId", "dataModel", "itemIndex"})
+      .Doc("Calls the fill function for this row's data, when one is set.",
+           {"formId", "serialId", "dataModel", "itemIndex"})
       .Method("DeleteLuaScript", &Item::DeleteLuaScript)
       .Doc("Forgets the fill function, so the next use binds the row afresh.")
       .Method("SettingRectTransform", &Item::SettingRectTransform)
@@ -82,7 +88,8 @@ void RegisterLuaUGuiListItemLua(lua_State* L) {
       .Method("SettingChildObjectImageInstanceSelfMaterial", Row<&H::SettingChildObjectImageInstanceSelfMaterial>)
       .Doc("Gives the Image of the child at path a private copy of its material.", {"path"})
       .Method("SettingChildObjectImageMaterialSetInt", Row<&H::SettingChildObjectImageMaterialSetInt>)
-      .Doc("Sets an integer property of the material of the Image of the child at path.", {"path", "valueName", "value"});
+      .Doc("Sets an integer property of the material of the Image of the child at path.",
+           {"path", "valueName", "value"});
 
   using FormItem = LuaUGuiUIFormItem;
   lua::ClassBuilder<FormItem>(L, "Brackenly.UI.LuaUGuiUIFormItem")

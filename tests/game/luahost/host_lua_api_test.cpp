@@ -1,6 +1,7 @@
 // The host's whole Lua API: every registration described, and the editor
 // annotations in the build output matching the registrations.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/luahost/host_lua_registry.h"
 #include "lua/binding/binding.h"
@@ -62,9 +61,12 @@ TEST_F(AnnotationsTest, EveryRegisteredNameIsAnnotated) {
     EXPECT_THAT(text, HasSubstr("---@class " + cls->qualified)) << cls->qualified;
     for (const lua::MemberDoc& m : cls->members) {
       std::string expected;
-      if (m.kind == "method") expected = "function " + cls->qualified + ":" + m.name + "(";
-      else if (m.kind == "function") expected = "function " + cls->qualified + "." + m.name + "(";
-      else expected = "---@field " + m.name + " ";
+      if (m.kind == "method")
+        expected = "function " + cls->qualified + ":" + m.name + "(";
+      else if (m.kind == "function")
+        expected = "function " + cls->qualified + "." + m.name + "(";
+      else
+        expected = "---@field " + m.name + " ";
       EXPECT_THAT(text, HasSubstr(expected)) << cls->qualified << " " << m.kind << " " << m.name;
     }
   }

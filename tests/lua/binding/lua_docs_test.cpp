@@ -1,17 +1,16 @@
 // Descriptions at the registration point: the check that names what is
 // missing, the Markdown reference and the editor annotations made from them.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "lua/binding/binding.h"
 
@@ -37,8 +36,11 @@ enum class Shade { Warm = 1, Cold = 2 };
 
 // A fully described pair of classes and an enumeration.
 void RegisterDescribed(lua_State* L) {
-  lua::EnumBuilder<Shade>(L, "Test.Shade").Doc("The colour of a lamp's light.").Value("Warm", Shade::Warm)
-      .Doc("Yellowish.").Value("Cold", Shade::Cold);
+  lua::EnumBuilder<Shade>(L, "Test.Shade")
+      .Doc("The colour of a lamp's light.")
+      .Value("Warm", Shade::Warm)
+      .Doc("Yellowish.")
+      .Value("Cold", Shade::Cold);
   lua::ClassBuilder<Lamp>(L, "Test.Lamp")
       .Doc("A light that can be dimmed.")
       .Constructor<>()
@@ -85,8 +87,10 @@ TEST_F(DocsTest, TheCheckNamesEachUndescribedEntryAndTheCallToAdd) {
       .Property("Level", &Lamp::Level)
       .Doc("Brightness.")
       .Method("Brighten", &Lamp::Brighten);
-  lua::ClassBuilder<Room>(env.State(), "Test.Room").Doc("A room.").Method("OnDark", &Room::OnDark).Doc("Sets it.",
-                                                                                                     {"onDark"});
+  lua::ClassBuilder<Room>(env.State(), "Test.Room")
+      .Doc("A room.")
+      .Method("OnDark", &Room::OnDark)
+      .Doc("Sets it.", {"onDark"});
   const std::vector<std::string> problems = lua::FindUndescribed(env.GetBindings());
   ASSERT_EQ(problems.size(), 4u) << Joined(problems);
   // The class: where it is registered and what to add.
@@ -135,18 +139,17 @@ TEST_F(DocsTest, DescribingTwiceIsRefused) {
 TEST_F(DocsTest, MarkdownHasContentsNamesTypesCallbacksAndLinks) {
   RegisterDescribed(env.State());
   const std::string doc = Markdown(env.GetBindings());
-  for (const char* expected : {
-           "- [Test.Lamp](#testlamp): A light that can be dimmed.",
-           "- [Test.Shade](#testshade): The colour of a lamp's light.",
-           "| `obj.Level` | integer | read/write | Brightness from 0 (off) to 10. |",
-           "| `obj:Brighten(by, flash)` | `by`: integer, `flash`: boolean | integer | Raises the brightness; a flash "
-           "doubles the step. |",
-           // A bound class as a result or inside a callback links to its section.
-           "| `obj:Light()` | none | [Lamp](#testlamp) | A copy of the room's lamp. |",
-           "`onDark`: function(room: [Room](#testinsideroom), seconds: number)",
-           "| `Lamp.New()` | none | [Lamp](#testlamp) | Makes a lamp that is off. |",
-           "| `Warm` | 1 | Yellowish. |", "| `Cold` | 2 |  |",
-           "`onDone`: function() (optional), `frames`: integer?"}) {
+  for (const char* expected :
+       {"- [Test.Lamp](#testlamp): A light that can be dimmed.",
+        "- [Test.Shade](#testshade): The colour of a lamp's light.",
+        "| `obj.Level` | integer | read/write | Brightness from 0 (off) to 10. |",
+        "| `obj:Brighten(by, flash)` | `by`: integer, `flash`: boolean | integer | Raises the brightness; a flash "
+        "doubles the step. |",
+        // A bound class as a result or inside a callback links to its section.
+        "| `obj:Light()` | none | [Lamp](#testlamp) | A copy of the room's lamp. |",
+        "`onDark`: function(room: [Room](#testinsideroom), seconds: number)",
+        "| `Lamp.New()` | none | [Lamp](#testlamp) | Makes a lamp that is off. |", "| `Warm` | 1 | Yellowish. |",
+        "| `Cold` | 2 |  |", "`onDone`: function() (optional), `frames`: integer?"}) {
     EXPECT_THAT(doc, HasSubstr(expected));
   }
   EXPECT_THAT(doc, Not(HasSubstr("(no description)")));
@@ -158,15 +161,16 @@ TEST_F(DocsTest, AnnotationsDeclareEveryNameAndParseAsLua) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].first, "Test.lua");
   const std::string& text = files[0].second;
-  for (const char* expected : {
-           "---@meta", "---@class Test.Lamp\n", "---@field Level integer Brightness from 0 (off) to 10.",
-           "---@overload fun(): Test.Lamp", "---@param by integer\n---@param flash boolean\n---@return integer\n"
-           "function Test.Lamp:Brighten(by, flash) end",
-           "Test.Inside = {}", "---@param onDark fun(room: Test.Inside.Room, seconds: number)",
-           "---@return Test.Lamp\nfunction Test.Inside.Room:Light() end", "---@enum Test.Shade", "  Warm = 1,",
-           "Test.Room = Test.Inside.Room",
-           // Optional parameters are "name?", the type without its "?".
-           "---@param onDone? fun()\n---@param frames? integer\nfunction Test.Inside.Room:Later(onDone, frames) end"}) {
+  for (const char* expected :
+       {"---@meta", "---@class Test.Lamp\n", "---@field Level integer Brightness from 0 (off) to 10.",
+        "---@overload fun(): Test.Lamp",
+        "---@param by integer\n---@param flash boolean\n---@return integer\n"
+        "function Test.Lamp:Brighten(by, flash) end",
+        "Test.Inside = {}", "---@param onDark fun(room: Test.Inside.Room, seconds: number)",
+        "---@return Test.Lamp\nfunction Test.Inside.Room:Light() end", "---@enum Test.Shade", "  Warm = 1,",
+        "Test.Room = Test.Inside.Room",
+        // Optional parameters are "name?", the type without its "?".
+        "---@param onDone? fun()\n---@param frames? integer\nfunction Test.Inside.Room:Later(onDone, frames) end"}) {
     EXPECT_THAT(text, HasSubstr(expected));
   }
   const std::filesystem::path file =
