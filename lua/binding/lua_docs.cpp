@@ -189,11 +189,11 @@ void WriteClassMarkdown(const Names& names, const ClassInfo& cls, std::ostream& 
     out << "| `" << Usage(cls, m, {}) << "` | " << MdType(names, m.signature) << " | " << access << " | "
         << Summary(m.summary) << " |\n";
   }
-  if (any) out << "\n";
+  const bool properties = any;
   any = false;
   for (const MemberDoc& m : cls.members) {
     if (!IsCallable(m)) continue;
-    if (!any) out << "| call | parameters | returns | description |\n|---|---|---|---|\n";
+    if (!any) out << (properties ? "\n" : "") << "| call | parameters | returns | description |\n|---|---|---|---|\n";
     any = true;
     const SignatureTypes sig = ParseSignature(m.signature);
     std::string params;
@@ -333,13 +333,13 @@ std::string RootOf(const std::string& qualified) { return qualified.substr(0, qu
 
 // ---- Description check ----
 
-std::string Placeholders(const MemberDoc& m, const std::vector<std::string>& types) {
+// The parameter list of the Doc() call to add, one placeholder per parameter.
+std::string Placeholders(const std::vector<std::string>& types) {
   std::string s;
   for (size_t i = 0; i < types.size(); ++i) {
     s += std::string(i ? ", " : "") + "\"<name of the " + types[i] + " parameter" +
          (IsFunctionType(types[i]) ? ">: fun(<what it receives>)\"" : ">\"");
   }
-  (void)m;
   return s;
 }
 
@@ -357,7 +357,7 @@ void CheckMember(const ClassInfo& cls, const MemberDoc& m, std::vector<std::stri
   const std::vector<std::string> types =
       IsCallable(m) ? ParseSignature(m.signature).params : std::vector<std::string>{};
   const std::string fix = "    .Doc(\"<what it does, one sentence>\"" +
-                          (types.empty() ? std::string() : ", {" + Placeholders(m, types) + "}") +
+                          (types.empty() ? std::string() : ", {" + Placeholders(types) + "}") +
                           ")\n  right after its " + Registration(m) + " call.";
   if (!m.documented || m.summary.empty()) {
     problems.push_back(label + " has no description. Add\n" + fix);
