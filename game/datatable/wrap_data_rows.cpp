@@ -140,7 +140,7 @@ void BindRowClass(lua_State* L, const RowSchema& schema, lua::ClassInfo& cls, Sc
   const RowMember base{&cls, toRow, nullptr, nullptr};
   // Descriptions come from the schema, like the members themselves.
   const std::string table(schema.TableName());
-  lua::DocumentClass(cls, "One row of a " + table + " data table (Assets/GameMain/DataTables/.../" + table +
+  lua::DocumentClass(cls, "One row of the " + table + " data table (Assets/GameMain/DataTables/.../" + table +
                               ".bytes); read it from the data-table helper's lookups.");
   lua::AddProperty(L, cls, "Id", Accessor(base, &GetId, 1, "() -> " + lua::Stack<std::int32_t>::Name()), nullptr,
                    false);

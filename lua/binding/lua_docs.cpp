@@ -61,6 +61,14 @@ Param SplitParam(const std::string& spec) {
 
 bool IsFunctionType(const std::string& t) { return t == "function" || t == "function?"; }
 
+// A property's type; one holding a script function is its "fun(...)" text.
+std::string FieldType(const MemberDoc& m) {
+  if (IsFunctionType(m.signature) && m.params.size() == 1 && m.params[0].rfind("fun(", 0) == 0) {
+    return m.params[0] + (m.signature.back() == '?' ? "?" : "");
+  }
+  return m.signature;
+}
+
 // "game/ui/lua/wrap_x.cpp" from however the compiler spelled the path.
 std::string ShortPath(const char* file) {
   if (!file) return "?";
@@ -186,7 +194,7 @@ void WriteClassMarkdown(const Names& names, const ClassInfo& cls, std::ostream& 
     any = true;
     std::string access = m.kind == "value" ? "constant" : m.writable ? "read/write" : "read-only";
     if (m.kind == "static property") access += ", static";
-    out << "| `" << Usage(cls, m, {}) << "` | " << MdType(names, m.signature) << " | " << access << " | "
+    out << "| `" << Usage(cls, m, {}) << "` | " << MdType(names, FieldType(m)) << " | " << access << " | "
         << Summary(m.summary) << " |\n";
   }
   const bool properties = any;
@@ -294,7 +302,7 @@ void WriteClassAnnotation(const Names& names, const ClassInfo& cls, std::ostream
     if (IsCallable(m)) continue;
     std::string note = m.kind == "value" ? "(constant) " : m.writable ? "" : "(read-only) ";
     if (m.kind == "static property") note = "(static" + std::string(m.writable ? ") " : ", read-only) ");
-    out << "---@field " << m.name << " " << LsType(names, m.signature) << " " << note << OneLine(m.summary) << "\n";
+    out << "---@field " << m.name << " " << LsType(names, FieldType(m)) << " " << note << OneLine(m.summary) << "\n";
   }
   for (const MemberDoc& m : cls.members) {
     if (m.kind == "function" && m.name == "New") {
@@ -367,7 +375,15 @@ void CheckMember(const ClassInfo& cls, const MemberDoc& m, std::vector<std::stri
     problems.push_back(label + ": the description must be one line ending with a full stop: \"" + m.summary + "\".");
   }
   if (!IsCallable(m)) {
-    if (!m.params.empty()) problems.push_back(label + ": a " + m.kind + " takes no parameter names.");
+    // A property that holds a script function names what it receives.
+    if (IsFunctionType(m.signature)) {
+      if (m.params.size() != 1 || m.params[0].rfind("fun(", 0) != 0) {
+        problems.push_back(label + " holds a script function; say what it receives: .Doc(\"" + m.summary +
+                           "\", {\"fun(<name>: <type>, ...)\"}) (\"fun()\" when it gets nothing).");
+      }
+    } else if (!m.params.empty()) {
+      problems.push_back(label + ": a " + m.kind + " takes no parameter names.");
+    }
     return;
   }
   if (m.params.size() != types.size()) {
@@ -428,13 +444,17 @@ void WriteApiMarkdown(const Bindings& bindings, std::ostream& out) {
          "Editors can load the same API as language-server annotations\n"
          "(docs/scripting.md, \"Editor support\").\n\n"
       << "`Engine.IsValid(obj)`: " << kIsValidSummary << "\n\n## Contents\n";
-  std::string root;
+  // Grouped by root table, each in registration order.
+  std::vector<std::string> roots;
   for (const auto& cls : bindings.Classes()) {
-    if (RootOf(cls->qualified) != root) {
-      root = RootOf(cls->qualified);
-      out << "\n" << root << " classes:\n\n";
+    if (std::find(roots.begin(), roots.end(), RootOf(cls->qualified)) == roots.end()) roots.push_back(RootOf(cls->qualified));
+  }
+  for (const std::string& root : roots) {
+    out << "\n" << root << " classes:\n\n";
+    for (const auto& cls : bindings.Classes()) {
+      if (RootOf(cls->qualified) != root) continue;
+      out << "- [" << cls->qualified << "](#" << Anchor(cls->qualified) << "): " << Summary(cls->summary) << "\n";
     }
-    out << "- [" << cls->qualified << "](#" << Anchor(cls->qualified) << "): " << Summary(cls->summary) << "\n";
   }
   if (!bindings.Enums().empty()) out << "\nEnumerations:\n\n";
   for (const EnumInfo& e : bindings.Enums()) {

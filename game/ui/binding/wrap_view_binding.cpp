@@ -59,13 +59,12 @@ void RegisterViewBindingLua(lua_State* L) {
       .Property(
           "OnValueChange", [](const RawAdapterBase& a) { return a.OnValueChange; },
           [](RawAdapterBase& a, lua::LuaFunction f) { a.OnValueChange = std::move(f); })
-      .Doc("The function called with the widget's new value when the player changes it (nil: not reported).")
+      .Doc("The function called with the widget's new value when the player changes it (nil: not reported).",
+           {"fun(value: string|number|boolean)"})
       .Property(
           "OnAction", [](const RawAdapterBase& a) { return a.OnAction; },
           [](RawAdapterBase& a, lua::LuaFunction f) { a.OnAction = std::move(f); })
-      .Doc(
-          "The function called without arguments when the widget's action happens, such as a click (nil: not "
-          "reported).");
+      .Doc("The function called when the widget's action happens, such as a click (nil: not reported).", {"fun()"});
   BindConsumer<RawTextAdapter, std::optional<std::string>>(
       L, "Brackenly.UI.Binding.Adapters.RawTextAdapter", "Shows a view-model text in a plain text label.",
       "Write-only: assigning shows the text (nil: empty); reads give nil.");

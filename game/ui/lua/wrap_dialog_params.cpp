@@ -69,15 +69,16 @@ void RegisterDialogParamsLua(lua_State* L) {
       .Property(
           "OnClickConfirm", [](const P& p) { return p.OnClickConfirm; },
           [](P& p, lua::LuaFunction fn) { p.OnClickConfirm = std::move(fn); })
-      .Doc("The function called with UserData when confirm is pressed (nil: none).")
+      .Doc("The function called with UserData when confirm is pressed (nil: none).", {"fun(userData: string)"})
       .Property(
           "OnClickCancel", [](const P& p) { return p.OnClickCancel; },
           [](P& p, lua::LuaFunction fn) { p.OnClickCancel = std::move(fn); })
-      .Doc("The function called with UserData when cancel is pressed (nil: none).")
+      .Doc("The function called with UserData when cancel is pressed (nil: none).", {"fun(userData: string)"})
       .Property(
           "OnClickOther", [](const P& p) { return p.OnClickOther; },
           [](P& p, lua::LuaFunction fn) { p.OnClickOther = std::move(fn); })
-      .Doc("The function called with UserData when the third button is pressed (nil: none).");
+      .Doc("The function called with UserData when the third button is pressed (nil: none).",
+           {"fun(userData: string)"});
 }
 
 }  // namespace Brackenly::UI

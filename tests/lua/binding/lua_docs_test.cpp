@@ -130,6 +130,31 @@ TEST_F(DocsTest, WrongParameterNamesAreReported) {
   }
 }
 
+struct Bell {
+  lua::LuaFunction onRing;
+};
+
+// A property that holds a script function says what the function receives.
+TEST_F(DocsTest, FunctionPropertiesNameWhatTheFunctionReceives) {
+  auto registerBell = [](lua_State* L, std::initializer_list<std::string_view> type) {
+    lua::ClassBuilder<Bell>(L, "Test.Bell")
+        .Doc("A bell.")
+        .Property("OnRing", [](const Bell& b) { return b.onRing; },
+                  [](Bell& b, lua::LuaFunction f) { b.onRing = std::move(f); })
+        .Doc("Called at every ring.", type);
+  };
+  registerBell(env.State(), {"fun(times: integer)"});
+  EXPECT_EQ(Joined(lua::FindUndescribed(env.GetBindings())), "");
+  EXPECT_THAT(lua::LuaAnnotationFiles(env.GetBindings())[0].second,
+              HasSubstr("---@field OnRing fun(times: integer) Called at every ring."));
+  EXPECT_THAT(Markdown(env.GetBindings()), HasSubstr("| `obj.OnRing` | function(times: integer) | read/write |"));
+
+  lua::LuaEnv bare;
+  registerBell(bare.State(), {});
+  EXPECT_THAT(Joined(lua::FindUndescribed(bare.GetBindings())),
+              HasSubstr("property Test.Bell.OnRing (tests/lua/binding/lua_docs_test.cpp:"));
+}
+
 TEST_F(DocsTest, DescribingTwiceIsRefused) {
   lua::ClassBuilder<Lamp> builder(env.State(), "Test.Lamp");
   builder.Doc("A lamp.").Property("Level", &Lamp::Level).Doc("Brightness.");
