@@ -138,14 +138,23 @@ lua::Overload Accessor(const RowMember& member, int (*invoke)(lua_State*, const 
 
 void BindRowClass(lua_State* L, const RowSchema& schema, lua::ClassInfo& cls, SchemaDataRow* (*toRow)(void*)) {
   const RowMember base{&cls, toRow, nullptr, nullptr};
+  // Descriptions come from the schema, like the members themselves.
+  const std::string table(schema.TableName());
+  lua::DocumentClass(cls, "One row of the " + table + " data table (Assets/GameMain/DataTables/.../" + table +
+                              ".bytes); read it from the data-table helper's lookups.");
   lua::AddProperty(L, cls, "Id", Accessor(base, &GetId, 1, "() -> " + lua::Stack<std::int32_t>::Name()), nullptr,
                    false);
+  lua::DocumentMember(cls, "The row's id: text cell 1 of its line, the key the table's lookups take.", {});
   for (const ColumnSchema& column : schema.Columns) {
     RowMember m = base;
     m.Column = &column;  // schemas are static: the pointer outlives every environment
     const std::string type = TypeName(column.Type);
     const lua::Overload set = Accessor(m, &SetColumn, 2, "(" + type + ")");
     lua::AddProperty(L, cls, std::string(column.Name), Accessor(m, &GetColumn, 1, "() -> " + type), &set, false);
+    lua::DocumentMember(cls,
+                        "Text cell " + std::to_string(column.Cell) + " of the row's line, as " + type +
+                            "; assigning changes only this loaded row.",
+                        {});
   }
   for (const FamilySchema& family : schema.Families) {
     RowMember m = base;
@@ -153,10 +162,21 @@ void BindRowClass(lua_State* L, const RowSchema& schema, lua::ClassInfo& cls, Sc
     const std::string stem(family.Stem);
     const std::string type = TypeName(family.ValueType);
     const std::string keyed = "(" + lua::Stack<std::int32_t>::Name() + ") -> " + type;
+    std::string numbers;
+    for (const FamilyMember& member : family.Members) {
+      numbers += (numbers.empty() ? "" : ", ") + stem + "_" + std::to_string(member.Number);
+    }
     lua::AddProperty(L, cls, stem + "_Count",
                      Accessor(m, &GetFamilyCount, 1, "() -> " + lua::Stack<std::int32_t>::Name()), nullptr, false);
+    lua::DocumentMember(cls, "How many of the numbered columns " + numbers + " this row holds.", {});
     lua::AddMethod(L, cls, "Get" + stem + "_", Accessor(m, &GetFamilyValue<false>, 2, keyed));
+    lua::DocumentMember(cls,
+                        "The value of column " + stem + "_<number>; raises \"Get" + stem +
+                            "_ with invalid id '<number>'.\" for a number the row lacks.",
+                        {"number"});
     lua::AddMethod(L, cls, "Get" + stem + "_At", Accessor(m, &GetFamilyValue<true>, 2, keyed));
+    lua::DocumentMember(cls, "The value of the row's " + stem + " columns at a zero-based index, in number order.",
+                        {"index"});
   }
 }
 

@@ -7,7 +7,9 @@ namespace Brackenly::Entity {
 
 // The bubble offers the timers of every entity and nothing of its own.
 void RegisterGameRoleEmojiEntityModelLua(lua_State* L) {
-  lua::ClassBuilder<GameRoleEmojiEntityModel>(L, "Brackenly.GameRoleEmojiEntityModel").Base<BRKEntity>();
+  lua::ClassBuilder<GameRoleEmojiEntityModel>(L, "Brackenly.GameRoleEmojiEntityModel")
+      .Doc("An emoji bubble entity; it offers the timers of every entity.")
+      .Base<BRKEntity>();
 }
 
 }  // namespace Brackenly::Entity

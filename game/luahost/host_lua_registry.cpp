@@ -164,4 +164,10 @@ void WriteHostLuaApi(std::ostream& out) {
   out << kHostNotes;
 }
 
+std::vector<std::pair<std::string, std::string>> HostLuaAnnotationFiles() {
+  lua::LuaEnv env;
+  RegisterHostLuaClasses(env.State());
+  return lua::LuaAnnotationFiles(env.GetBindings());
+}
+
 }  // namespace Brackenly

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct lua_State;
 
@@ -15,5 +18,8 @@ void RegisterHostLuaClasses(lua_State* L);
 // Writes the Lua API list (the text of docs/lua-api.md) of a fresh
 // environment with every host class registered.
 void WriteHostLuaApi(std::ostream& out);
+
+// The language-server annotation files (name, text) of the same API.
+std::vector<std::pair<std::string, std::string>> HostLuaAnnotationFiles();
 
 }  // namespace Brackenly

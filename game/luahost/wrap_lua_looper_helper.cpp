@@ -7,9 +7,14 @@ namespace Brackenly {
 
 void RegisterLuaLooperHelperLua(lua_State* L) {
   lua::ClassBuilder<LuaLooperHelper>(L, "Brackenly.LuaLooperHelper")
+      .Doc("Calls the scripts' frame, late and fixed-step beats while its object is active.")
       .Base<engine::Component>()
       .Method("LuaSetInit", &LuaLooperHelper::LuaSetInit)
-      .Method("Shutdown", &LuaLooperHelper::Shutdown);
+      .Doc("Stores the three beats (nil for one not needed); a later call replaces them.",
+           {"updateBeat: fun(deltaTime: number, unscaledDeltaTime: number)", "lateUpdateBeat: fun()",
+            "fixedUpdateBeat: fun(fixedDeltaTime: number)"})
+      .Method("Shutdown", &LuaLooperHelper::Shutdown)
+      .Doc("Forgets all three beats; nothing is called until the next LuaSetInit.");
 }
 
 }  // namespace Brackenly

@@ -9,6 +9,15 @@
 namespace lua {
 namespace {
 
+MemberDoc NewMemberDoc(std::string kind, std::string name, std::string signature, bool writable) {
+  MemberDoc m;
+  m.kind = std::move(kind);
+  m.name = std::move(name);
+  m.signature = std::move(signature);
+  m.writable = writable;
+  return m;
+}
+
 int NewRef(lua_State* L) {
   lua_newtable(L);
   return luaL_ref(L, LUA_REGISTRYINDEX);
@@ -434,7 +443,7 @@ void AddMethod(lua_State* L, ClassInfo& cls, const std::string& name, Overload o
     cls.ownMethods[name] = set;
   }
   o.name = set->name.c_str();
-  cls.members.push_back(MemberDoc{"method", name, o.signature, false});
+  cls.members.push_back(NewMemberDoc("method", name, o.signature, false));
   set->overloads.push_back(std::move(o));
   // (Re)placed for the first and the second overload: the closure changes
   // from the direct call to the overload choice.
@@ -457,7 +466,7 @@ void AddFunction(lua_State* L, ClassInfo& cls, const std::string& name, Overload
     cls.ownFunctions[name] = set;
   }
   o.name = set->name.c_str();
-  cls.members.push_back(MemberDoc{"function", name, o.signature, false});
+  cls.members.push_back(NewMemberDoc("function", name, o.signature, false));
   set->overloads.push_back(std::move(o));
   if (set->overloads.size() <= 2) {
     PushDispatch(L, *set);
@@ -500,13 +509,13 @@ void AddProperty(lua_State* L, ClassInfo& cls, const std::string& name, Overload
     lua_pushnil(L);
     RawSetRef(L, cls.setters, name);
   }
-  cls.members.push_back(MemberDoc{isStatic ? "static property" : "property", name, type, setter != nullptr});
+  cls.members.push_back(NewMemberDoc(isStatic ? "static property" : "property", name, type, setter != nullptr));
 }
 
 void AddConstant(lua_State* L, ClassInfo& cls, const std::string& name, std::string signature) {
   BRK_LUA_STACK_CHECK(L, -1);
   RawSetRef(L, cls.classTable, name);
-  cls.members.push_back(MemberDoc{"value", name, std::move(signature), false});
+  cls.members.push_back(NewMemberDoc("value", name, std::move(signature), false));
 }
 
 void MakeCallable(lua_State* L, ClassInfo& cls) {
@@ -519,6 +528,37 @@ void MakeCallable(lua_State* L, ClassInfo& cls) {
   lua_pushcclosure(L, &CallClass, 1);
   lua_setfield(L, -2, "__call");
   lua_pop(L, 2);
+}
+
+void DocumentClass(ClassInfo& cls, std::string_view summary) {
+  if (!cls.summary.empty()) throw std::logic_error("Lua class '" + cls.qualified + "' is described twice.");
+  cls.summary = std::string(summary);
+}
+
+void DocumentMember(ClassInfo& cls, std::string_view summary, std::initializer_list<std::string_view> params) {
+  if (cls.members.empty()) throw std::logic_error("Lua class '" + cls.qualified + "': no member to describe yet.");
+  MemberDoc& m = cls.members.back();
+  if (m.documented) {
+    throw std::logic_error("Lua member '" + cls.qualified + "." + m.name +
+                           "' is described twice; each Doc() follows the registration it describes.");
+  }
+  m.documented = true;
+  m.summary = std::string(summary);
+  m.params.assign(params.begin(), params.end());
+}
+
+void PlaceLastMember(ClassInfo& cls, const std::source_location& where) {
+  if (!cls.members.empty()) cls.members.back().place = SourcePlace{where.file_name(), static_cast<int>(where.line())};
+}
+
+void DocumentEnum(EnumInfo& info, std::string_view summary) {
+  if (info.values.empty()) {
+    if (!info.summary.empty()) throw std::logic_error("Lua enumeration '" + info.qualified + "' is described twice.");
+    info.summary = std::string(summary);
+    return;
+  }
+  info.valueSummaries.resize(info.values.size());
+  info.valueSummaries.back() = std::string(summary);
 }
 
 EnumInfo& BeginEnum(lua_State* L, std::string_view qualified) {

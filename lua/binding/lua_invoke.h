@@ -355,8 +355,14 @@ struct Binder {
     if constexpr (ResultTraits<R>::kCount == 1) {
       return Stack<Bare<R>>::Name();
     } else {
-      return "...";
+      return TupleNames(static_cast<R*>(nullptr));
     }
+  }
+  template <class... T>
+  static std::string TupleNames(std::tuple<T...>*) {
+    std::string s;
+    ((s += (s.empty() ? "" : ", ") + Stack<Bare<T>>::Name()), ...);
+    return s;
   }
 };
 

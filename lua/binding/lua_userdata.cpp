@@ -53,7 +53,9 @@ OverloadSet& Bindings::NewOverloadSet(const std::string& name, const ClassInfo* 
 }
 
 EnumInfo& Bindings::AddEnum(const std::string& qualified) {
-  m_Enums.push_back(EnumInfo{qualified, LUA_NOREF, {}});
+  EnumInfo info;
+  info.qualified = qualified;
+  m_Enums.push_back(std::move(info));
   return m_Enums.back();
 }
 

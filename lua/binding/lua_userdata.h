@@ -26,12 +26,25 @@ namespace lua {
 
 struct OverloadSet;
 
-// One documented member of a class, for the generated API list.
+// Where a class or member was registered, for messages about its docs.
+struct SourcePlace {
+  const char* file = nullptr;
+  int line = 0;
+};
+
+// One documented member of a class, for the generated API list and the
+// editor annotations. Registration-time data only: calls never read it.
 struct MemberDoc {
   std::string kind;       // "method", "function", "property", "static property", "value"
   std::string name;
   std::string signature;  // "(string, integer) -> boolean"
   bool writable = false;
+  std::string summary;  // one sentence for script authors
+  // Lua parameter names, self excluded: "name", or "name: fun(a: integer)"
+  // for a script function, saying what it receives.
+  std::vector<std::string> params;
+  bool documented = false;  // Doc() was given (a parameterless member may have no names)
+  SourcePlace place;
 };
 
 // A registered class in one environment.
@@ -60,6 +73,8 @@ struct ClassInfo {
   int staticGetters = LUA_NOREF;
   int staticSetters = LUA_NOREF;
   std::vector<MemberDoc> members;
+  std::string summary;  // one sentence: what the class is for
+  SourcePlace place;
   std::unordered_map<std::string, OverloadSet*> ownMethods;    // declared by this class, not inherited
   std::unordered_map<std::string, OverloadSet*> ownFunctions;
 
@@ -76,6 +91,9 @@ struct EnumInfo {
   std::string qualified;
   int table = LUA_NOREF;
   std::vector<std::pair<std::string, long long>> values;
+  std::vector<std::string> valueSummaries;  // optional, parallel to values
+  std::string summary;
+  SourcePlace place;
 };
 
 enum class BoxKind : std::uint8_t { Weak, Shared, Value };

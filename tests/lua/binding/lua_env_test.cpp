@@ -175,11 +175,13 @@ TEST_F(EnvTest, ApiListNamesEveryClassAndMember) {
   std::ostringstream out;
   lua::WriteApiMarkdown(env.GetBindings(), out);
   const std::string doc = out.str();
-  for (const char* expected : {"## Brackenly.Widget", "`obj:SetLabel(string, string)`", "## Brackenly.UI.Button",
-                               "Base class: `Brackenly.Widget`", "`obj.Text: string`", "property (read/write)",
-                               "`obj:TryGet(integer) -> boolean, string, integer`", "`Widget.Instances: integer`",
-                               "`Vector2.New(number, number) -> Vector2`", "## Brackenly.Mode (enumeration)",
-                               "| `Auto` | 7 |"}) {
+  for (const char* expected :
+       {"## Brackenly.Widget", "| `obj:SetLabel(arg1, arg2)` | `arg1`: string, `arg2`: string |",
+        "## Brackenly.UI.Button", "Base class: [Brackenly.Widget](#brackenlywidget)",
+        "| `obj.Text` | string | read/write |", "| `obj:TryGet(arg1)` | `arg1`: integer | boolean, string, integer |",
+        "| `Widget.Instances` | integer | read/write, static |",
+        "| `Vector2.New(arg1, arg2)` | `arg1`: number, `arg2`: number | [Vector2](#enginevector2) |",
+        "## Brackenly.Mode", "| `Auto` | 7 |"}) {
     EXPECT_THAT(doc, HasSubstr(expected));
   }
 }
