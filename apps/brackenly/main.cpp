@@ -10,6 +10,7 @@
 #include "apps/brackenly/options.h"
 #include "apps/brackenly/runner.h"
 #include "apps/brackenly/starter.h"
+#include "apps/brackenly/window_presenter.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
       ->check(runner::ExistingRegularFile());
   run->add_option("--log-level", logLevel, "Lowest log level shown: debug, info, warning, error")
       ->check(runner::OneOf({"debug", "info", "warning", "error"}));
-  run->add_flag("--window", window, "Open a desktop window (not available in this build)");
+  run->add_flag("--window", window, "Play in a desktop window (needs a display)");
+  run->add_option("--screenshot", options.ScreenshotPath,
+                  "After the last frame, render it headless and write it to this PNG file");
+  std::string screenshotSize;
+  run->add_option("--screenshot-size", screenshotSize, "Picture size WIDTHxHEIGHT (default: the screen size); the "
+                                                       "screen is scaled to fit")
+      ->check(runner::PictureSize());
   std::size_t luaMemoryMiB = 0;
   run->add_option("--lua-memory-limit", luaMemoryMiB,
                   "Memory limit of the game's Lua environment in MiB (scripts get \"not enough memory\"; default: none)")
@@ -92,9 +99,8 @@ int main(int argc, char** argv) {
   }
 
   if (create->parsed()) return runner::NewProject(newDir);
-  if (window) {
-    engine::LogError("The desktop window mode is not available in this build; run headless.");
-    return runner::kExitUsage;
+  if (!screenshotSize.empty()) {
+    runner::ParsePictureSize(screenshotSize, options.ScreenshotWidth, options.ScreenshotHeight);
   }
   if (frames > 0) options.Frames = frames;
   options.LuaMemoryLimitBytes = luaMemoryMiB << 20;
@@ -103,13 +109,17 @@ int main(int argc, char** argv) {
                       : logLevel == "warning" ? engine::LogLevel::Warning
                       : logLevel == "error"   ? engine::LogLevel::Error
                                               : engine::LogLevel::Info);
-  if (script.empty()) return runner::RunGame(options);
+  if (window && !options.InputFile.empty()) {
+    return UsageError("--input replays a script headless; it cannot be used with --window.");
+  }
+  auto play = [&] { return window ? runner::RunInWindow(options) : runner::RunGame(options); };
+  if (script.empty()) return play();
   try {
     runner::ScriptRoot root(script);
     options.AssetRoot = root.Path();
     engine::LogInfo("Running '{}' as the launch module '{}' of the built-in starter assets.", script,
                     runner::kLaunchModuleAsset);
-    return runner::RunGame(options);
+    return play();
   } catch (const std::exception& e) {
     engine::LogError("{}", e.what());
     return runner::kExitStartFailed;

@@ -8,10 +8,12 @@
 #include "apps/brackenly/boot_assets.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/gfx/frame_renderer.h"
 #include "engine/input/input_script_player.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/world.h"
 #include "engine/template/template_asset.h"
 #include "engine/time/clock.h"
@@ -32,13 +34,17 @@ namespace {
 // that can never finish, or on the framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
  public:
-  RunTarget(engine::World& world, engine::InputScriptPlayer* input) : m_World(world), m_Input(input) {}
+  RunTarget(engine::World& world, engine::InputScriptPlayer* input, FramePresenter* presenter)
+      : m_World(world), m_Input(input), m_Presenter(presenter) {}
   void RunFrame(double unscaledDelta, double realtime) override {
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
     if (m_Input) m_Input->PlayFrame(++m_Frame, m_World.GetTime().UnscaledTime(), m_World);
+    if (m_Presenter) m_Presenter->BeforeFrame(m_World);
     m_World.Step(unscaledDelta, realtime);
+    if (m_Presenter) m_Presenter->AfterFrame(m_World);
   }
   bool QuitRequested() const override {
+    if (m_Presenter && m_Presenter->CloseRequested()) return true;
     if (GameQuit() || framework::AppEnvironment::FatalError()) return true;
     if (!m_StartupDone) {
       if (Brackenly::StartupFinished()) {
@@ -60,8 +66,28 @@ class RunTarget final : public engine::FrameTarget {
   engine::World& m_World;
   mutable bool m_StartupDone = false;
   engine::InputScriptPlayer* m_Input;
+  FramePresenter* m_Presenter;
   long long m_Frame = 0;
 };
+
+// Renders the world's current frame headless and writes it to PNG.
+bool WriteScreenshot(engine::World& world, const RunOptions& options) {
+  const engine::ScreenSize screen = engine::GetScreenSize();
+  const int width = options.ScreenshotWidth > 0 ? options.ScreenshotWidth : screen.width;
+  const int height = options.ScreenshotHeight > 0 ? options.ScreenshotHeight : screen.height;
+  try {
+    engine::HeadlessRenderer renderer(width, height);
+    const engine::PixelImage picture =
+        renderer.Capture(world, {static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    engine::SavePng(picture, options.ScreenshotPath);
+    engine::LogInfo("Wrote the screenshot '{}' ({}x{}, {} draw calls).", options.ScreenshotPath.string(), width,
+                    height, renderer.DrawCalls());
+    return true;
+  } catch (const std::exception& e) {
+    engine::LogError("Failed to write the screenshot '{}': {}", options.ScreenshotPath.string(), e.what());
+    return false;
+  }
+}
 
 const char* ShutdownName(framework::ShutdownType type) {
   switch (type) {
@@ -194,7 +220,7 @@ int RunGame(const RunOptions& options) {
       return kExitStartFailed;
     }
 
-    RunTarget target(*world, input.get());
+    RunTarget target(*world, input.get(), options.Presenter);
     std::unique_ptr<engine::Clock> clock;
     if (options.FixedDelta) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
@@ -211,6 +237,9 @@ int RunGame(const RunOptions& options) {
     long long frames = loop.Run(options.Frames.value_or(0));
     const Verdict verdict = Judge(target, options, frames);
     status = verdict.Status;
+    if (!options.ScreenshotPath.empty() && !WriteScreenshot(*world, options) && status == kExitOk) {
+      status = kExitScreenshotFailed;
+    }
     world.reset();  // every component is torn down while the environment is still set
     lua::FlushCallbackErrors();
     const std::int64_t scriptErrors = lua::CallbackErrorCount() - scriptErrorsBefore;

@@ -9,6 +9,10 @@
 
 #include "engine/scene/component_types.h"
 
+namespace engine {
+class World;
+}
+
 namespace runner {
 
 // The runner's exit statuses (docs/running.md lists them).
@@ -16,6 +20,20 @@ inline constexpr int kExitOk = 0;                 // frame limit reached after t
 inline constexpr int kExitStartFailed = 1;        // the game could not start, or its start-up can never finish
 inline constexpr int kExitUsage = 2;              // the command line is wrong, or asks for what is not built
 inline constexpr int kExitStartupUnfinished = 3;  // the frame limit came while the start-up still waited
+inline constexpr int kExitScreenshotFailed = 4;   // the run ended but its picture could not be made or written
+
+// Shows the frames somewhere (a window) and feeds its input into the world.
+// The runner calls it around every frame.
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  // Before the frame's update: input for this frame.
+  virtual void BeforeFrame(engine::World& world) = 0;
+  // After the frame: draw it.
+  virtual void AfterFrame(engine::World& world) = 0;
+  // True when the player closed the window or asked to restart.
+  virtual bool CloseRequested() const = 0;
+};
 
 struct RunOptions {
   std::filesystem::path AssetRoot;           // loose asset folder
@@ -27,6 +45,10 @@ struct RunOptions {
   std::size_t LuaMemoryLimitBytes = 0;       // 0: no limit
   double LuaWatchdogSeconds = 0;             // 0: off
   std::filesystem::path InputFile;           // input script to replay (docs/formats/input-script.md); empty for none
+  std::filesystem::path ScreenshotPath;      // PNG of the last frame, rendered headless; empty for none
+  int ScreenshotWidth = 0;                   // picture size; 0: the screen size
+  int ScreenshotHeight = 0;
+  FramePresenter* Presenter = nullptr;       // the window; null when headless
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };
