@@ -9,6 +9,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/gfx/frame_renderer.h"
+#include "engine/gfx/screenshot_requests.h"
 #include "engine/input/input_script_player.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/desktop_sdk.h"
@@ -30,17 +31,20 @@
 namespace runner {
 namespace {
 
+void TakeRequestedScreenshots(engine::World& world, const RunOptions& options);
+
 // Drives the world and ends the run on a fatal start-up error, on a start-up
 // that can never finish, or on the framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
  public:
-  RunTarget(engine::World& world, engine::InputScriptPlayer* input, FramePresenter* presenter)
-      : m_World(world), m_Input(input), m_Presenter(presenter) {}
+  RunTarget(engine::World& world, engine::InputScriptPlayer* input, const RunOptions& options)
+      : m_World(world), m_Input(input), m_Presenter(options.Presenter), m_Options(options) {}
   void RunFrame(double unscaledDelta, double realtime) override {
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
     if (m_Input) m_Input->PlayFrame(++m_Frame, m_World.GetTime().UnscaledTime(), m_World);
     if (m_Presenter) m_Presenter->BeforeFrame(m_World);
     m_World.Step(unscaledDelta, realtime);
+    TakeRequestedScreenshots(m_World, m_Options);
     if (m_Presenter) m_Presenter->AfterFrame(m_World);
   }
   bool QuitRequested() const override {
@@ -67,8 +71,24 @@ class RunTarget final : public engine::FrameTarget {
   mutable bool m_StartupDone = false;
   engine::InputScriptPlayer* m_Input;
   FramePresenter* m_Presenter;
+  const RunOptions& m_Options;
   long long m_Frame = 0;
 };
+
+bool WriteScreenshot(engine::World& world, const RunOptions& options);
+
+// Pictures scripts asked for during the frame (Engine.Screenshot.Capture).
+void TakeRequestedScreenshots(engine::World& world, const RunOptions& options) {
+  engine::ScreenshotRequest request;
+  while (engine::TakeScreenshotRequest(request)) {
+    RunOptions shot;
+    shot.Presenter = options.Presenter;
+    shot.ScreenshotPath = request.path;
+    shot.ScreenshotWidth = request.width;
+    shot.ScreenshotHeight = request.height;
+    WriteScreenshot(world, shot);
+  }
+}
 
 // Renders the world's current frame headless and writes it to PNG.
 bool WriteScreenshot(engine::World& world, const RunOptions& options) {
@@ -76,12 +96,18 @@ bool WriteScreenshot(engine::World& world, const RunOptions& options) {
   const int width = options.ScreenshotWidth > 0 ? options.ScreenshotWidth : screen.width;
   const int height = options.ScreenshotHeight > 0 ? options.ScreenshotHeight : screen.height;
   try {
-    engine::HeadlessRenderer renderer(width, height);
-    const engine::PixelImage picture =
-        renderer.Capture(world, {static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    engine::PixelImage picture;
+    int drawCalls = 0;
+    if (options.Presenter) {
+      picture = options.Presenter->Capture(world, width, height);
+    } else {
+      engine::HeadlessRenderer renderer(width, height);
+      picture = renderer.Capture(world, {static_cast<float>(screen.width), static_cast<float>(screen.height)});
+      drawCalls = renderer.DrawCalls();
+    }
     engine::SavePng(picture, options.ScreenshotPath);
-    engine::LogInfo("Wrote the screenshot '{}' ({}x{}, {} draw calls).", options.ScreenshotPath.string(), width,
-                    height, renderer.DrawCalls());
+    engine::LogInfo("Wrote the screenshot '{}' ({}x{}{}).", options.ScreenshotPath.string(), width, height,
+                    options.Presenter ? "" : fmt::format(", {} draw calls", drawCalls));
     return true;
   } catch (const std::exception& e) {
     engine::LogError("Failed to write the screenshot '{}': {}", options.ScreenshotPath.string(), e.what());
@@ -220,7 +246,8 @@ int RunGame(const RunOptions& options) {
       return kExitStartFailed;
     }
 
-    RunTarget target(*world, input.get(), options.Presenter);
+    engine::ClearScreenshotRequests();
+    RunTarget target(*world, input.get(), options);
     std::unique_ptr<engine::Clock> clock;
     if (options.FixedDelta) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/gfx/pixel_image.h"
 #include "engine/scene/component_types.h"
 
 namespace engine {
@@ -33,6 +34,10 @@ class FramePresenter {
   virtual void AfterFrame(engine::World& world) = 0;
   // True when the player closed the window or asked to restart.
   virtual bool CloseRequested() const = 0;
+  // Renders the world into a picture of that size with the presenter's own
+  // context (a thread cannot hold a window context and a headless one).
+  // Throws EngineException on failure.
+  virtual engine::PixelImage Capture(engine::World& world, int width, int height) = 0;
 };
 
 struct RunOptions {

@@ -64,6 +64,9 @@ WindowPresenter::WindowPresenter() {
   const glm::vec2 logical = Logical();
   m_Window = std::make_unique<engine::GameWindow>("Brackenly", logical);
   m_Renderer = std::make_unique<engine::FrameRenderer>();
+  const glm::ivec2 drawable = m_Window->DrawableSize();
+  engine::LogInfo("Opened the game window on SDL's '{}' video driver: {}x{} pixels, vertical sync {}.",
+                  SDL_GetCurrentVideoDriver(), drawable.x, drawable.y, m_Window->VerticalSync() ? "on" : "off");
   m_ErrorsSeen = lua::CallbackErrorCount();
 
   // The error screen: a dark panel and a plain (markup-free) label.
@@ -110,6 +113,7 @@ bool WindowPresenter::TakeRestart() {
   m_Restart = false;
   m_ErrorText.clear();
   m_LastShown.clear();
+  if (restart) m_SoundOpened = false;  // the next run's sound manager opens the device again
   return restart;
 }
 
@@ -210,6 +214,16 @@ void WindowPresenter::AfterFrame(engine::World& world) {
   engine::World& shown = m_ErrorText.empty() ? world : *m_ErrorWorld;
   m_Renderer->Render(shown, Logical(), size.x, size.y);
   m_Window->Present();
+}
+
+engine::PixelImage WindowPresenter::Capture(engine::World& world, int width, int height) {
+  m_Window->MakeCurrent();
+  engine::OffscreenTarget target(width, height);
+  target.Bind();
+  m_Renderer->Render(world, Logical(), width, height);
+  engine::PixelImage picture = target.Read();
+  m_Window->MakeCurrent();  // back to the window's framebuffer
+  return picture;
 }
 
 int RunInWindow(RunOptions options) {

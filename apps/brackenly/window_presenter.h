@@ -32,6 +32,7 @@ class WindowPresenter final : public FramePresenter {
   void BeforeFrame(engine::World& world) override;
   void AfterFrame(engine::World& world) override;
   bool CloseRequested() const override { return m_Quit || m_Restart; }
+  engine::PixelImage Capture(engine::World& world, int width, int height) override;
 
   // True (once) when the player asked to restart; the run starts over.
   bool TakeRestart();

@@ -102,7 +102,9 @@ TEST_F(BrackenlyProgram, CommandLineErrors) {
       {"run --log-level loud", 2, {"--log-level", "'loud' is not one of debug, info, warning, error"}},
       {"run --sdk-config /nonexistent/sdk.json", 2, {"--sdk-config", "does not exist"}},
       {"run --no-such-option", 2, {"--no-such-option"}},
-      {"run --window", 2, {"window mode is not available"}},
+      {"run --window --input /etc/hostname", 2, {"--input", "cannot be used with --window"}},
+      {"run --screenshot-size 100", 2, {"--screenshot-size", "'100' is not a picture size", "WIDTHxHEIGHT"}},
+      {"run --screenshot-size 0x10", 2, {"'0x10' is not a picture size"}},
       {"--help", 0, {"run"}},
       {"run --help", 0, {"--frames", "--language"}},
   };

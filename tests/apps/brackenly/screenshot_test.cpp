@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "apps/brackenly/runner.h"
+#include "apps/brackenly/starter.h"
 #include "engine/gfx/pixel_image.h"
 #include "tests/engine/gfx/reference_image.h"
 #include "tests/framework/support/test_support.h"
@@ -51,6 +52,29 @@ TEST_F(ScreenshotTest, AnUnwritablePictureFailsTheRun) {
   framework::test::WriteFile(blocker, "not a folder");
   options.ScreenshotPath = blocker / "shot.png";
   EXPECT_EQ(runner::RunGame(options), runner::kExitScreenshotFailed);
+}
+
+TEST_F(ScreenshotTest, ScriptsAskForPicturesOfTheFrame) {
+  const std::filesystem::path script = m_Dir.Path() / "shots.lua";
+  const std::filesystem::path shot = m_Dir.Path() / "from-lua.png";
+  framework::test::WriteFile(script, "function InitLuaFramework()\n"
+                                     "  Engine.Screenshot.Capture('" + shot.string() + "', 90, 160)\n"
+                                     "  local ok, err = pcall(Engine.Screenshot.Capture, '', 0, 0)\n"
+                                     "  print('empty path: ' .. tostring(err))\n"
+                                     "  Brackenly.GameEntry.Base:Shutdown(Brackenly.ShutdownType.Quit)\n"
+                                     "end\n");
+  runner::ScriptRoot root(script.string());
+  runner::RunOptions options = DemoOptions();
+  options.AssetRoot = root.Path();
+  options.Frames = 300;
+  ::testing::internal::CaptureStdout();
+  const int status = runner::RunGame(options);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, runner::kExitOk);
+  EXPECT_NE(out.find("empty path: Invalid screenshot path"), std::string::npos) << out;
+  const engine::PixelImage picture = engine::LoadPng(shot);
+  EXPECT_EQ(picture.width, 90);
+  EXPECT_EQ(picture.height, 160);
 }
 
 }  // namespace
