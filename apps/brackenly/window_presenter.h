@@ -36,6 +36,7 @@ class WindowPresenter final : public FramePresenter {
 
   // True (once) when the player asked to restart; the run starts over.
   bool TakeRestart();
+  const engine::GameWindow& Window() const { return *m_Window; }
   // The error screen's text, or "" while the game is shown (tests).
   const std::string& ErrorText() const { return m_ErrorText; }
 

@@ -27,9 +27,10 @@ bool HasExtension(const char* list, const char* name) {
   return false;
 }
 
-// Every context shares the one surfaceless display, terminated when the
-// last context goes: terminating it earlier would pull the others down.
-int g_DisplayUsers = 0;
+// Every context shares the one surfaceless display. It stays initialised
+// for the life of the process: terminating it unloads Mesa's driver, and
+// the next picture would pay for loading it again.
+EGLDisplay g_Display = EGL_NO_DISPLAY;
 
 }  // namespace
 
@@ -40,21 +41,18 @@ HeadlessContext::HeadlessContext() {
         "Failed to create the headless GL context: EGL lacks the surfaceless platform "
         "(EGL_MESA_platform_surfaceless); install Mesa's EGL (libegl-mesa0) and drivers (libgl1-mesa-dri).");
   }
-  auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!getPlatformDisplay) Fail("eglGetProcAddress(eglGetPlatformDisplayEXT)");
-  EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY) Fail("eglGetPlatformDisplayEXT");
-  if (!eglInitialize(display, nullptr, nullptr)) Fail("eglInitialize");
-  m_Display = display;
-  ++g_DisplayUsers;
-  auto release = [&] {
-    if (--g_DisplayUsers == 0) eglTerminate(display);
-  };
-  if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-    release();
-    Fail("eglBindAPI");
+  if (g_Display == EGL_NO_DISPLAY) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) Fail("eglGetProcAddress(eglGetPlatformDisplayEXT)");
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) Fail("eglGetPlatformDisplayEXT");
+    if (!eglInitialize(display, nullptr, nullptr)) Fail("eglInitialize");
+    g_Display = display;
   }
+  EGLDisplay display = g_Display;
+  m_Display = display;
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) Fail("eglBindAPI");
   const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
                                      EGL_NONE};
   EGLConfig config = nullptr;
@@ -64,14 +62,10 @@ HeadlessContext::HeadlessContext() {
   }
   const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-  if (context == EGL_NO_CONTEXT) {
-    release();
-    Fail("eglCreateContext");
-  }
+  if (context == EGL_NO_CONTEXT) Fail("eglCreateContext");
   m_Context = context;
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
     eglDestroyContext(display, context);
-    release();
     Fail("eglMakeCurrent");
   }
 }
@@ -79,10 +73,6 @@ HeadlessContext::HeadlessContext() {
 HeadlessContext::~HeadlessContext() {
   eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(m_Display, m_Context);
-  if (--g_DisplayUsers == 0) {
-    eglTerminate(m_Display);
-    eglReleaseThread();
-  }
 }
 
 void HeadlessContext::MakeCurrent() const {
