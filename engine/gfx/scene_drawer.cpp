@@ -21,6 +21,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/text_graphic.h"
+#include "engine/ui/world_text_label.h"
 
 namespace engine {
 namespace {
@@ -110,6 +111,8 @@ glm::mat4 ScreenProjection(glm::vec2 size) {
 
 float AxisScale(const glm::mat4& m) { return glm::length(glm::vec3(m[0])); }
 
+constexpr int kMaxTiles = 4096;  // beyond this a tiled image draws stretched
+
 }  // namespace
 
 DrawEffect EffectForMaterial(const Material* material) {
@@ -139,7 +142,8 @@ void SceneDrawer::Collect(SceneObject& object) {
     if (!c->IsEnabled()) continue;
     if (auto* camera = dynamic_cast<Camera*>(c)) {
       m_Cameras.push_back(camera);
-    } else if (dynamic_cast<SpriteRenderer*>(c) || dynamic_cast<LineRenderer*>(c)) {
+    } else if (dynamic_cast<SpriteRenderer*>(c) || dynamic_cast<LineRenderer*>(c) ||
+               dynamic_cast<WorldTextLabel*>(c)) {
       m_Renderers.push_back(c);
     } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
       if (canvas->OverrideSorting() || canvas->IsRootCanvas()) {
@@ -163,11 +167,11 @@ void SceneDrawer::Build(World& world, const DrawFrameInfo& info, GlyphAtlas& atl
     out.BeginPass(ScreenProjection(info.screenSize), {0.0f, 0.0f, info.screenSize.x, info.screenSize.y},
                   info.emptyColor);
   }
-  DrawCameras(info, out);
+  DrawCameras(info, atlas, out);
   DrawCanvases(info, atlas, out);
 }
 
-void SceneDrawer::DrawCameras(const DrawFrameInfo& info, DrawList& out) {
+void SceneDrawer::DrawCameras(const DrawFrameInfo& info, GlyphAtlas& atlas, DrawList& out) {
   std::sort(m_Cameras.begin(), m_Cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
   for (std::size_t ci = 0; ci < m_Cameras.size(); ++ci) {
     const Camera& camera = *m_Cameras[ci];
@@ -179,7 +183,7 @@ void SceneDrawer::DrawCameras(const DrawFrameInfo& info, DrawList& out) {
 
     m_Items.clear();
     for (std::size_t i = 0; i < m_Renderers.size(); ++i) {
-      const Component* r = m_Renderers[i];
+      Component* r = m_Renderers[i];
       if (!camera.DrawsLayer(r->GetSceneObject()->GetLayer())) continue;
       WorldItem item{r, 0, 0, 0.0f, i};
       if (auto* sprite = dynamic_cast<const SpriteRenderer*>(r)) {
@@ -188,6 +192,9 @@ void SceneDrawer::DrawCameras(const DrawFrameInfo& info, DrawList& out) {
       } else if (auto* line = dynamic_cast<const LineRenderer*>(r)) {
         item.layerValue = SortingLayers::GetLayerValueFromID(line->SortingLayerID());
         item.order = line->SortingOrder();
+      } else if (auto* text = dynamic_cast<const WorldTextLabel*>(r)) {
+        item.layerValue = SortingLayers::GetLayerValueFromID(text->SortingLayerID());
+        item.order = text->SortingOrder();
       }
       item.depth = camera.WorldToCameraPoint(r->GetTransform()->Position()).z;
       m_Items.push_back(item);
@@ -203,6 +210,8 @@ void SceneDrawer::DrawCameras(const DrawFrameInfo& info, DrawList& out) {
         DrawSprite(*sprite, out);
       } else if (auto* line = dynamic_cast<const LineRenderer*>(item.renderer)) {
         DrawLine(*line, camera, out);
+      } else if (auto* text = dynamic_cast<WorldTextLabel*>(item.renderer)) {
+        DrawWorldText(*text, camera, atlas, out);
       }
     }
   }
@@ -355,6 +364,28 @@ void SceneDrawer::DrawImage(const Image& image, const glm::mat4& m, float alpha,
     return;
   }
 
+  if (image.Type() == ImageType::Tiled) {
+    // The sprite repeats at its native size from the rect's lower-left
+    // corner; the last row and column are cut, texture and all.
+    const float ppu = image.PixelsPerUnit() > 0.0f ? image.PixelsPerUnit() : 1.0f;
+    const float tileW = sprite->GetRect().width / ppu, tileH = sprite->GetRect().height / ppu;
+    if (tileW <= 0.0f || tileH <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
+    if ((r.width / tileW) * (r.height / tileH) > float(kMaxTiles)) {
+      EmitRect(out, m, r, uv, {0.0f, 0.0f, 1.0f, 1.0f}, packed, texture, effect, clip);  // too fine to tile
+      return;
+    }
+    for (float y = 0.0f; y < r.height; y += tileH) {
+      const float h = std::min(tileH, r.height - y);
+      for (float x = 0.0f; x < r.width; x += tileW) {
+        const float w = std::min(tileW, r.width - x);
+        const glm::vec4 cut{uv.x, uv.y, uv.x + (uv.z - uv.x) * (w / tileW), uv.y + (uv.w - uv.y) * (h / tileH)};
+        const glm::vec4 local{x / r.width, y / r.height, (x + w) / r.width, (y + h) / r.height};
+        EmitRect(out, m, Rect{r.x + x, r.y + y, w, h}, cut, local, packed, texture, effect, clip);
+      }
+    }
+    return;
+  }
+
   const glm::vec4 border = sprite->Border();
   if (image.Type() != ImageType::Sliced || border == glm::vec4(0.0f)) {
     EmitRect(out, m, r, uv, {0.0f, 0.0f, 1.0f, 1.0f}, packed, texture, effect, clip);
@@ -409,9 +440,28 @@ void SceneDrawer::DrawText(TextGraphic& text, const glm::mat4& m, float alpha, c
   const TextLayout& layout = text.GetTextInfo();
   const auto* rich = dynamic_cast<RichTextLabel*>(&text);
   const int visibleLimit = rich ? rich->MaxVisibleCharacters() : layout.CharacterCount();
-  const DrawEffect effect = EffectForMaterial(text.GetMaterial().get());
   // Glyphs are rasterised at the size they cover on the target.
   const float scale = std::max(1e-3f, AxisScale(m) * m_PixelScale);
+  DrawLayout(layout, visibleLimit, m, scale, alpha, EffectForMaterial(text.GetMaterial().get()), clip, atlas, out);
+}
+
+void SceneDrawer::DrawWorldText(WorldTextLabel& label, const Camera& camera, GlyphAtlas& atlas, DrawList& out) {
+  if (label.GetText().empty() || label.GetColor().a <= 0.0f) return;
+  const TextLayout& layout = label.GetTextInfo();
+  const glm::mat4 m = label.GetTransform()->LocalToWorldMatrix();
+  // Target pixels per world unit where the label stands.
+  float halfHeight = camera.OrthographicSize();
+  if (!camera.Orthographic()) {
+    const float depth = std::max(camera.NearClipPlane(), camera.WorldToCameraPoint(label.GetTransform()->Position()).z);
+    halfHeight = std::tan(glm::radians(camera.FieldOfView()) * 0.5f) * depth;
+  }
+  const float perUnit = camera.PixelRect().w * m_PixelScale / std::max(1e-6f, 2.0f * halfHeight);
+  DrawLayout(layout, layout.CharacterCount(), m, std::max(1e-3f, AxisScale(m) * perUnit), 1.0f, DrawEffect{},
+             DrawClip{}, atlas, out);
+}
+
+void SceneDrawer::DrawLayout(const TextLayout& layout, int visibleLimit, const glm::mat4& m, float scale, float alpha,
+                             const DrawEffect& effect, const DrawClip& clip, GlyphAtlas& atlas, DrawList& out) {
   for (int i = 0; i < layout.CharacterCount() && i < visibleLimit; ++i) {
     const CharacterInfo& c = layout.characters[static_cast<std::size_t>(i)];
     if (!c.isVisible) continue;

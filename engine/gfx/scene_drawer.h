@@ -27,6 +27,8 @@ class SceneObject;
 class SpriteRenderer;
 class TextGraphic;
 class World;
+class WorldTextLabel;
+struct TextLayout;
 
 struct DrawFrameInfo {
   glm::vec2 screenSize{1080.0f, 1920.0f};  // logical pixels the scene is laid out in
@@ -44,7 +46,7 @@ class SceneDrawer {
 
  private:
   struct WorldItem {
-    const Component* renderer;
+    Component* renderer;
     int layerValue;
     int order;
     float depth;  // distance along the camera's forward axis
@@ -57,7 +59,7 @@ class SceneDrawer {
   };
 
   void Collect(SceneObject& object);
-  void DrawCameras(const DrawFrameInfo& info, DrawList& out);
+  void DrawCameras(const DrawFrameInfo& info, GlyphAtlas& atlas, DrawList& out);
   void DrawCanvases(const DrawFrameInfo& info, GlyphAtlas& atlas, DrawList& out);
   void DrawUiNode(SceneObject& object, const glm::mat4& parentMatrix, float alpha, DrawClip clip, bool unitRoot,
                   GlyphAtlas& atlas, DrawList& out);
@@ -67,9 +69,14 @@ class SceneDrawer {
   void DrawRawImage(const RawImage& image, const glm::mat4& m, float alpha, const DrawClip& clip, DrawList& out);
   void DrawText(TextGraphic& text, const glm::mat4& m, float alpha, const DrawClip& clip, GlyphAtlas& atlas,
                 DrawList& out);
+  void DrawWorldText(WorldTextLabel& label, const Camera& camera, GlyphAtlas& atlas, DrawList& out);
+  // The characters of a layout; glyphs are rasterised at `scale` target
+  // pixels per local unit.
+  void DrawLayout(const TextLayout& layout, int visibleLimit, const glm::mat4& m, float scale, float alpha,
+                  const DrawEffect& effect, const DrawClip& clip, GlyphAtlas& atlas, DrawList& out);
 
   std::vector<Camera*> m_Cameras;
-  std::vector<const Component*> m_Renderers;  // sprite and line renderers in tree order
+  std::vector<Component*> m_Renderers;  // sprite, line and world text renderers in tree order
   std::vector<WorldItem> m_Items;
   std::vector<CanvasItem> m_Canvases;
   std::vector<DrawVertex> m_Strip;

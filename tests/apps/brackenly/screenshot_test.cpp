@@ -54,13 +54,15 @@ TEST_F(ScreenshotTest, AnUnwritablePictureFailsTheRun) {
   EXPECT_EQ(runner::RunGame(options), runner::kExitScreenshotFailed);
 }
 
-TEST_F(ScreenshotTest, ScriptsAskForPicturesOfTheFrame) {
+TEST_F(ScreenshotTest, ScriptsAskForPicturesOfTheFrameInsideTheirFolder) {
   const std::filesystem::path script = m_Dir.Path() / "shots.lua";
-  const std::filesystem::path shot = m_Dir.Path() / "from-lua.png";
+  const std::filesystem::path outside = m_Dir.Path() / "outside.png";
   framework::test::WriteFile(script, "function InitLuaFramework()\n"
-                                     "  Engine.Screenshot.Capture('" + shot.string() + "', 90, 160)\n"
+                                     "  Engine.Screenshot.Capture('from-lua.png', 90, 160)\n"
                                      "  local ok, err = pcall(Engine.Screenshot.Capture, '', 0, 0)\n"
                                      "  print('empty path: ' .. tostring(err))\n"
+                                     "  ok, err = pcall(Engine.Screenshot.Capture, '" + outside.string() + "')\n"
+                                     "  print('outside: ' .. tostring(ok) .. ' ' .. tostring(err))\n"
                                      "  Brackenly.GameEntry.Base:Shutdown(Brackenly.ShutdownType.Quit)\n"
                                      "end\n");
   runner::ScriptRoot root(script.string());
@@ -72,7 +74,9 @@ TEST_F(ScreenshotTest, ScriptsAskForPicturesOfTheFrame) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, runner::kExitOk);
   EXPECT_NE(out.find("empty path: Invalid screenshot path"), std::string::npos) << out;
-  const engine::PixelImage picture = engine::LoadPng(shot);
+  EXPECT_NE(out.find("outside: false Failed to take the screenshot"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  const engine::PixelImage picture = engine::LoadPng(options.PersistentDataPath / "from-lua.png");
   EXPECT_EQ(picture.width, 90);
   EXPECT_EQ(picture.height, 160);
 }

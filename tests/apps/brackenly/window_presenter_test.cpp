@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "apps/brackenly/window_presenter.h"
+#include "engine/gfx/headless_context.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/world.h"
@@ -16,9 +17,17 @@
 namespace runner {
 namespace {
 
+// SDL unloads Mesa's driver with each window; a headless context kept for
+// the whole program keeps it loaded, so sanitizer reports can name it.
+const engine::HeadlessContext& KeepMesaLoaded() {
+  static engine::HeadlessContext context;
+  return context;
+}
+
 class WindowPresenterTest : public ::testing::Test {
  protected:
   WindowPresenterTest() { engine::RegisterUiTypes(world.Types()); }
+  static void SetUpTestSuite() { KeepMesaLoaded(); }
   ~WindowPresenterTest() override { engine::GetInputSystem().ReleaseAll(); }
 
   void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }

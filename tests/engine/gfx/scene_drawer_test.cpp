@@ -13,6 +13,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/world_text_label.h"
 #include "tests/engine/gfx/gfx_test_support.h"
 
 namespace engine::test {
@@ -115,6 +116,45 @@ TEST_F(SceneDrawerTest, RectMasksClipTheirChildrenAndNest) {
   EXPECT_EQ(list.ElementCount(), 3u) << "a subtree clipped away entirely is skipped";
 }
 
+TEST_F(SceneDrawerTest, ACanvasDrawnOnItsOwnKeepsTheGroupsAndMasksAboveIt) {
+  SceneObject* root = MakeCanvas()->GetSceneObject();
+  SceneObject* group = MakeRect("Group", root, 10, 10, 50, 50);
+  group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  group->AddComponent<RectMask>();
+  SceneObject* popup = MakeRect("Popup", group, 0, 0, 200, 200);
+  auto* canvas = popup->AddComponent<Canvas>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(3);
+  MakeImage("Inside", popup, 0, 0, 200, 200, whiteSprite);
+  Build();
+  ASSERT_EQ(list.ElementCount(), 1u);
+  EXPECT_EQ(list.Vertices()[0].color >> 24, 128u);
+  ASSERT_TRUE(list.Batches()[0].clip.enabled);
+  EXPECT_EQ(list.Batches()[0].clip.rect, glm::vec4(10, 10, 50, 50));
+}
+
+TEST_F(SceneDrawerTest, GlyphsAreRasterisedAtTheSizeTheyCoverOnTheTarget) {
+  SceneObject* root = MakeCanvas()->GetSceneObject();
+  auto* label = MakeRect("Label", root, 0, 0, 150, 40)->AddComponent<RichTextLabel>();
+  label->SetFont(DejaVu());
+  label->SetFontSize(20);
+  label->SetText("H");
+  DrawFrameInfo info;
+  info.screenSize = screen;
+  drawer.Build(world, info, atlas, list);
+  const float height = list.Vertices()[1].position.y - list.Vertices()[0].position.y;
+  const glm::vec4 uv = list.Vertices()[1].uv.y < list.Vertices()[0].uv.y
+                           ? glm::vec4(0, list.Vertices()[1].uv.y, 0, list.Vertices()[0].uv.y)
+                           : glm::vec4(0);
+  info.pixelScale = 2.0f;  // a picture twice the screen's size
+  drawer.Build(world, info, atlas, list);
+  EXPECT_EQ(atlas.RasterCount(), 2) << "a sharper copy for the larger picture";
+  EXPECT_NEAR(list.Vertices()[1].position.y - list.Vertices()[0].position.y, height, 1.0f)
+      << "the glyph covers the same part of the screen";
+  const float texels = (list.Vertices()[0].uv.y - list.Vertices()[1].uv.y) * GlyphAtlas::kPageSize;
+  EXPECT_NEAR(texels, (uv.w - uv.y) * GlyphAtlas::kPageSize * 2.0f, 2.0f);
+}
+
 TEST_F(SceneDrawerTest, SlicedImagesKeepTheirBordersWhileTheCentreStretches) {
   SceneObject* root = MakeCanvas()->GetSceneObject();
   auto texture = QuadrantTexture("q", 40, 40);
@@ -171,6 +211,22 @@ TEST_F(SceneDrawerTest, FilledImagesCutTheTextureWithTheRect) {
   image->SetFillAmount(0.0f);
   Build();
   EXPECT_EQ(list.ElementCount(), 0u);
+}
+
+TEST_F(SceneDrawerTest, TiledImagesRepeatAtNativeSizeAndCutTheLastTiles) {
+  SceneObject* root = MakeCanvas()->GetSceneObject();
+  // 8 pixels at 100 per unit on a canvas of 100: tiles of 8 x 8.
+  Image* image = MakeImage("Floor", root, 0, 0, 20, 8, WholeSprite(QuadrantTexture("q", 8, 8)));
+  image->SetType(ImageType::Tiled);
+  Build();
+  ASSERT_EQ(list.ElementCount(), 3u);
+  const auto& v = list.Vertices();
+  EXPECT_EQ(v[4 * 1 + 0].position, glm::vec3(8, 0, 0));
+  EXPECT_EQ(v[4 * 2 + 2].position, glm::vec3(20, 8, 0));
+  EXPECT_FLOAT_EQ(v[4 * 2 + 2].uv.x, 0.5f) << "the last tile shows half the sprite";
+  image->GetRectTransform()->SetSizeDelta({8000, 8000});  // a million tiles: drawn stretched
+  Build();
+  EXPECT_EQ(list.ElementCount(), 1u);
 }
 
 TEST_F(SceneDrawerTest, RawImagesUseTheirUvRectAndDrawPlainWithoutATexture) {
@@ -305,6 +361,25 @@ TEST_F(WorldDrawerTest, CamerasDrawInDepthOrderOnlyTheLayersTheyCull) {
   int clears = 0;
   for (const DrawPass& pass : list.Passes()) clears += pass.clear.has_value() ? 1 : 0;
   EXPECT_EQ(clears, 1) << "only the deepest camera clears";
+}
+
+TEST_F(WorldDrawerTest, WorldTextSortsWithTheSpritesAndIsRasterisedForTheCamera) {
+  Camera* camera = MakeCamera(0);
+  camera->SetOrthographicSize(6.0f);  // 120 screen pixels over 12 units: 10 per unit
+  MakeSprite("Below", 10, "Default", 0);
+  MakeSprite("Above", 30, "Default", 2);
+  auto* label = world.CreateObject("Name")->AddComponent<WorldTextLabel>();
+  label->SetFont(DejaVu());
+  label->SetFontSize(2.0f);  // two units: 20 screen pixels
+  label->SetColor({1, 0, 0, 1});
+  label->SetText("Hi");
+  label->SetSortingOrder(1);
+  Build();
+  EXPECT_THAT(QuadReds(), ::testing::ElementsAre(10, 255, 255, 30));
+  const auto& v = list.Vertices();
+  const float height = v[4 + 1].position.y - v[4].position.y;  // the 'H', in world units
+  const float texels = (v[4].uv.y - v[4 + 1].uv.y) * GlyphAtlas::kPageSize;
+  EXPECT_NEAR(texels, height * 10.0f, 1.5f) << "one texel per screen pixel";
 }
 
 TEST_F(WorldDrawerTest, LinesBecomeStripsWithTheirWidthAndGradient) {
