@@ -12,6 +12,7 @@
 #include "apps/brackenly/runner.h"
 #include "apps/brackenly/starter.h"
 #include "apps/brackenly/test_files.h"
+#include "apps/brackenly/window_presenter.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -79,7 +80,13 @@ int main(int argc, char** argv) {
     command->add_flag("--watch", watch,
                       "Hot reload: apply changed scripts, tables and dictionaries of the asset root while it runs");
   }
-  run->add_flag("--window", window, "Open a desktop window (not available in this build; it would watch the assets)");
+  run->add_flag("--window", window, "Play in a desktop window (needs a display; watches the assets for changes)");
+  run->add_option("--screenshot", options.ScreenshotPath,
+                  "After the last frame, render it headless and write it to this PNG file");
+  std::string screenshotSize;
+  run->add_option("--screenshot-size", screenshotSize, "Picture size WIDTHxHEIGHT (default: the screen size); the "
+                                                       "screen is scaled to fit")
+      ->check(runner::PictureSize());
   std::string junit;
   test->add_option("--junit", junit, "Also write the results as JUnit XML to this file");
   int frameBudget = 600;
@@ -118,9 +125,8 @@ int main(int argc, char** argv) {
 
   if (create->parsed()) return runner::NewProject(newDir);
   options.Watch = watch || window;  // a window is for editing: it watches by default
-  if (window) {
-    engine::LogError("The desktop window mode is not available in this build; run headless.");
-    return runner::kExitUsage;
+  if (!screenshotSize.empty()) {
+    runner::ParsePictureSize(screenshotSize, options.ScreenshotWidth, options.ScreenshotHeight);
   }
   if (frames > 0) options.Frames = frames;
   options.LuaMemoryLimitBytes = luaMemoryMiB << 20;
@@ -148,13 +154,17 @@ int main(int argc, char** argv) {
     options.Tests = std::move(tests);
     return runner::RunGame(options);
   }
-  if (script.empty()) return runner::RunGame(options);
+  if (window && !options.InputFile.empty()) {
+    return UsageError("--input replays a script headless; it cannot be used with --window.");
+  }
+  auto play = [&] { return window ? runner::RunInWindow(options) : runner::RunGame(options); };
+  if (script.empty()) return play();
   try {
     runner::ScriptRoot root(script);
     options.AssetRoot = root.Path();
     engine::LogInfo("Running '{}' as the launch module '{}' of the built-in starter assets.", script,
                     runner::kLaunchModuleAsset);
-    return runner::RunGame(options);
+    return play();
   } catch (const std::exception& e) {
     engine::LogError("{}", e.what());
     return runner::kExitStartFailed;

@@ -66,6 +66,29 @@ CLI::Validator WholeNumberFrom(long long minimum) {
       "N>=" + std::to_string(minimum));
 }
 
+bool ParsePictureSize(const std::string& value, int& width, int& height) {
+  const std::size_t x = value.find('x');
+  if (x == std::string::npos) return false;
+  const char* begin = value.data();
+  const char* end = value.data() + value.size();
+  auto [wEnd, wError] = std::from_chars(begin, begin + x, width);
+  auto [hEnd, hError] = std::from_chars(begin + x + 1, end, height);
+  return x > 0 && wError == std::errc() && wEnd == begin + x && hError == std::errc() && hEnd == end &&
+         width >= 1 && width <= 8192 && height >= 1 && height <= 8192;
+}
+
+CLI::Validator PictureSize() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        int width = 0, height = 0;
+        if (!ParsePictureSize(value, width, height)) {
+          return Quoted(value) + " is not a picture size; expected WIDTHxHEIGHT with each from 1 to 8192, e.g. 540x960";
+        }
+        return {};
+      },
+      "WxH");
+}
+
 CLI::Validator FrameTime() {
   return CLI::Validator(
       [](std::string& value) -> std::string {

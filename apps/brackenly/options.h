@@ -17,6 +17,10 @@ CLI::Validator FolderOrMissing();
 CLI::Validator WholeNumberFrom(long long minimum);
 // A frame time in seconds: above 0, at most 10.
 CLI::Validator FrameTime();
+// A picture size "WIDTHxHEIGHT", each 1..8192.
+CLI::Validator PictureSize();
+// Reads a size that PictureSize accepted.
+bool ParsePictureSize(const std::string& value, int& width, int& height);
 // A name of the language enumeration, exact case.
 CLI::Validator LanguageName();
 CLI::Validator OneOf(std::initializer_list<const char*> values);

@@ -9,10 +9,13 @@
 #include "apps/brackenly/boot_assets.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/gfx/frame_renderer.h"
+#include "engine/gfx/screenshot_requests.h"
 #include "engine/input/input_script_player.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/world.h"
 #include "engine/template/template_asset.h"
 #include "engine/time/clock.h"
@@ -34,13 +37,16 @@
 namespace runner {
 namespace {
 
+void TakeRequestedScreenshots(engine::World& world, const RunOptions& options);
+
 // Drives the world and ends the run on a fatal start-up error, on a start-up
 // that can never finish, or on the framework's shutdown request. In a test
 // run the tests decide the end: the game's own shutdown request waits for
 // them.
 class RunTarget final : public engine::FrameTarget {
  public:
-  RunTarget(engine::World& world, engine::InputScriptPlayer* input) : m_World(world), m_Input(input) {}
+  RunTarget(engine::World& world, engine::InputScriptPlayer* input, const RunOptions& options)
+      : m_World(world), m_Input(input), m_Presenter(options.Presenter), m_Options(options) {}
   void SetWatcher(framework::AssetWatcher* watcher) { m_Watcher = watcher; }
   void SetTests(Brackenly::LuaTestRunner* tests, int startupFrames) {
     m_Tests = tests;
@@ -58,9 +64,13 @@ class RunTarget final : public engine::FrameTarget {
       Brackenly::LuaComponent* host = Brackenly::GameEntry::LuaMgr();
       if (host && host->IsStartLuaFramework()) m_Tests->Step();
     }
+    if (m_Presenter) m_Presenter->BeforeFrame(m_World);
     m_World.Step(unscaledDelta, realtime);
+    TakeRequestedScreenshots(m_World, m_Options);
+    if (m_Presenter) m_Presenter->AfterFrame(m_World);
   }
   bool QuitRequested() const override {
+    if (m_Presenter && m_Presenter->CloseRequested()) return true;
     if (framework::AppEnvironment::FatalError()) return true;
     if (m_Tests) {
       if (m_Tests->Done()) return true;
@@ -105,8 +115,50 @@ class RunTarget final : public engine::FrameTarget {
   Brackenly::LuaTestRunner* m_Tests = nullptr;
   int m_StartupFrames = 0;
   std::function<void(long long)> m_BeforeFrame;
+  FramePresenter* m_Presenter;
+  const RunOptions& m_Options;
   long long m_Frame = 0;
 };
+
+bool WriteScreenshot(engine::World& world, const RunOptions& options);
+
+// Pictures scripts asked for during the frame (Engine.Screenshot.Capture).
+void TakeRequestedScreenshots(engine::World& world, const RunOptions& options) {
+  engine::ScreenshotRequest request;
+  while (engine::TakeScreenshotRequest(request)) {
+    RunOptions shot;
+    shot.Presenter = options.Presenter;
+    shot.ScreenshotPath = request.path;
+    shot.ScreenshotWidth = request.width;
+    shot.ScreenshotHeight = request.height;
+    WriteScreenshot(world, shot);
+  }
+}
+
+// Renders the world's current frame headless and writes it to PNG.
+bool WriteScreenshot(engine::World& world, const RunOptions& options) {
+  const engine::ScreenSize screen = engine::GetScreenSize();
+  const int width = options.ScreenshotWidth > 0 ? options.ScreenshotWidth : screen.width;
+  const int height = options.ScreenshotHeight > 0 ? options.ScreenshotHeight : screen.height;
+  try {
+    engine::PixelImage picture;
+    int drawCalls = 0;
+    if (options.Presenter) {
+      picture = options.Presenter->Capture(world, width, height);
+    } else {
+      engine::HeadlessRenderer renderer(width, height);
+      picture = renderer.Capture(world, {static_cast<float>(screen.width), static_cast<float>(screen.height)});
+      drawCalls = renderer.DrawCalls();
+    }
+    engine::SavePng(picture, options.ScreenshotPath);
+    engine::LogInfo("Wrote the screenshot '{}' ({}x{}{}).", options.ScreenshotPath.string(), width, height,
+                    options.Presenter ? "" : fmt::format(", {} draw calls", drawCalls));
+    return true;
+  } catch (const std::exception& e) {
+    engine::LogError("Failed to write the screenshot '{}': {}", options.ScreenshotPath.string(), e.what());
+    return false;
+  }
+}
 
 const char* ShutdownName(framework::ShutdownType type) {
   switch (type) {
@@ -294,7 +346,8 @@ int RunGame(const RunOptions& options) {
       return kExitStartFailed;
     }
 
-    RunTarget target(*world, input.get());
+    engine::ClearScreenshotRequests();
+    RunTarget target(*world, input.get(), options);
     target.SetBeforeFrame(options.BeforeFrame);
     std::unique_ptr<framework::AssetWatcher> watcher;
     if (options.Watch) watcher = StartWatching(options.AssetRoot);
@@ -323,6 +376,9 @@ int RunGame(const RunOptions& options) {
     Verdict verdict = Judge(target, options, frames);
     if (tests) verdict = JudgeTests(*tests, *options.Tests, options, verdict, target.StartupDone());
     status = verdict.Status;
+    if (!options.ScreenshotPath.empty() && !WriteScreenshot(*world, options) && status == kExitOk) {
+      status = kExitScreenshotFailed;
+    }
     world.reset();  // every component is torn down while the environment is still set
     lua::FlushCallbackErrors();
     const std::int64_t scriptErrors = lua::CallbackErrorCount() - scriptErrorsBefore;

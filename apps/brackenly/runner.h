@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/pixel_image.h"
 #include "engine/scene/component_types.h"
+
+namespace engine {
+class World;
+}
 
 namespace runner {
 
@@ -26,6 +31,23 @@ struct TestRunOptions {
   std::filesystem::path JUnitFile;  // JUnit XML report; empty for none
   int FrameBudget = 600;            // frames a test may take unless it names its own
   int StartupFrames = 6000;         // frames the start-up may take before the run gives up
+inline constexpr int kExitScreenshotFailed = 5;   // the run ended but its picture could not be made or written
+
+// Shows the frames somewhere (a window) and feeds its input into the world.
+// The runner calls it around every frame.
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  // Before the frame's update: input for this frame.
+  virtual void BeforeFrame(engine::World& world) = 0;
+  // After the frame: draw it.
+  virtual void AfterFrame(engine::World& world) = 0;
+  // True when the player closed the window or asked to restart.
+  virtual bool CloseRequested() const = 0;
+  // Renders the world into a picture of that size with the presenter's own
+  // context (a thread cannot hold a window context and a headless one).
+  // Throws EngineException on failure.
+  virtual engine::PixelImage Capture(engine::World& world, int width, int height) = 0;
 };
 
 struct RunOptions {
@@ -45,6 +67,10 @@ struct RunOptions {
   // Called at the start of every frame with its number (1 first), before
   // changed assets are applied (embedders and tests).
   std::function<void(long long frame)> BeforeFrame;
+  std::filesystem::path ScreenshotPath;      // PNG of the last frame, rendered headless; empty for none
+  int ScreenshotWidth = 0;                   // picture size; 0: the screen size
+  int ScreenshotHeight = 0;
+  FramePresenter* Presenter = nullptr;       // the window; null when headless
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
 };

@@ -23,9 +23,11 @@ class InputScriptPlayer {
   void PlayFrame(long long frame, double time, World& world);
   // True once every event has been delivered.
   bool Finished() const { return m_Next >= m_Events.size(); }
+  // Delivers one event now, as a scripted one would be (live input from a
+  // window goes the same way).
+  void Deliver(const InputScriptEvent& event, World& world);
 
  private:
-  void Deliver(const InputScriptEvent& event, World& world);
 
   std::vector<InputScriptEvent> m_Events;
   std::size_t m_Next = 0;

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/physics2d_raycaster.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rich_text_dropdown.h"
 #include "engine/ui/rich_text_input_field.h"
 #include "engine/ui/rich_text_label.h"
@@ -36,6 +37,7 @@ void RegisterUiTypes(ComponentTypeRegistry& registry) {
   registry.Register<EventSystem>();
   registry.Register<Image>();
   registry.Register<RawImage>();
+  registry.Register<RectMask>();
   registry.Register<TextLabel>();
   registry.Register<RichTextLabel>();
   registry.Register<Button>();

@@ -14,6 +14,7 @@
 #include "game/localization/wrap_localization_extension.h"
 #include "game/localizationhelper/wrap_lua_localization_helper.h"
 #include "game/luahost/wrap_builtin_data_component.h"
+#include "game/luahost/wrap_engine_gfx.h"
 #include "game/luahost/wrap_engine_math.h"
 #include "game/luahost/wrap_engine_scene.h"
 #include "game/luahost/wrap_framework_components.h"
@@ -46,6 +47,7 @@ void RegisterHostLuaClasses(lua_State* L) {
   // the generated signatures name them; bases come before derived classes.
   RegisterEngineMathLua(L);
   RegisterEngineSceneLua(L);
+  RegisterEngineGfxLua(L);
   RegisterFrameworkComponentsLua(L);
   UI::RegisterEngineUiLua(L);  // before the utilities: their label overloads need Engine.RichTextLabel
   RegisterLocalizationExtensionLua(L);

@@ -21,6 +21,7 @@ constexpr std::size_t kMaxTracked = 256;
 std::mutex g_Mutex;
 std::map<std::string, Repeat, std::less<>> g_Seen;
 std::int64_t g_Total = 0;
+std::string g_Last;  // newest failure logged in full
 
 std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
 
@@ -50,6 +51,7 @@ void ReportCallbackError(std::string_view message) {
   auto it = g_Seen.find(key);
   if (it == g_Seen.end()) {
     if (g_Seen.size() < kMaxTracked) g_Seen.emplace(std::move(key), Repeat{});
+    g_Last = fmt::format("Lua error in {}: {}", role, message);
     lock.unlock();
     engine::LogError("Lua error in {}: {}", role, message);
     return;
@@ -61,6 +63,11 @@ void ReportCallbackError(std::string_view message) {
   const std::int64_t count = repeat.count;
   lock.unlock();
   engine::LogError("Lua error in {} repeated {} times so far: {}", role, count, FirstLine(message));
+}
+
+std::string LastCallbackError() {
+  std::lock_guard lock(g_Mutex);
+  return g_Last;
 }
 
 void FlushCallbackErrors() {

@@ -40,4 +40,8 @@ void FlushCallbackErrors();
 // Failures reported since the process started (every repeat counted).
 std::int64_t CallbackErrorCount();
 
+// The newest failure that was logged in full: "Lua error in <role>:
+// <message with traceback>", or "" before the first one.
+std::string LastCallbackError();
+
 }  // namespace lua

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -131,5 +132,31 @@ float FontFace::Kerning(float pixelSize, std::uint32_t left, std::uint32_t right
 }
 
 bool FontFace::HasKerning() const { return FT_HAS_KERNING(static_cast<FT_Face>(m_Face)); }
+
+bool FontFace::RenderGlyph(float pixelSize, std::uint32_t glyphIndex, bool embolden, GlyphBitmap& out) {
+  out = GlyphBitmap{};
+  At(pixelSize);
+  FT_Face ft = static_cast<FT_Face>(m_Face);
+  // Unhinted like the metrics, so ink lands where layout measured it; bold
+  // grows by the extra advance layout gives synthetic bold (4% of the size).
+  if (FT_Load_Glyph(ft, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+  FT_GlyphSlot slot = ft->glyph;
+  if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(1, ft->size->metrics.y_ppem * 64 / 25));
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+  out.width = static_cast<int>(bitmap.width);
+  out.height = static_cast<int>(bitmap.rows);
+  out.left = slot->bitmap_left;
+  out.top = slot->bitmap_top;
+  out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+    std::copy(row, row + out.width, out.coverage.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+  }
+  return true;
+}
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,16 @@ struct FaceMetrics {
   float ascender = 0.0f;    // baseline to the top of the tallest glyphs (> 0)
   float descender = 0.0f;   // baseline to the bottom (< 0)
   float lineHeight = 0.0f;  // baseline-to-baseline distance
+};
+
+// A rasterised glyph: 8-bit coverage rows, top row first. left/top place
+// the bitmap's top-left corner relative to the pen on the baseline (y up).
+struct GlyphBitmap {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<std::uint8_t> coverage;
 };
 
 class FreeTypeLibrary;
@@ -49,6 +60,9 @@ class FontFace {
   // Horizontal kerning between two glyph indices (0 without kerning data).
   float Kerning(float pixelSize, std::uint32_t left, std::uint32_t right);
   bool HasKerning() const;
+  // Rasterises a glyph at a size (emboldened for synthetic bold) into
+  // `out`. False when FreeType cannot render it; `out` is then empty.
+  bool RenderGlyph(float pixelSize, std::uint32_t glyphIndex, bool embolden, GlyphBitmap& out);
 
   // Cache statistics (tests): sizes opened, glyphs loaded from the font.
   int SizeCount() const { return static_cast<int>(m_Sizes.size()); }

@@ -1,0 +1,36 @@
+// Engine.Screenshot.Capture(path [, width, height]): after the current frame
+// the runner renders it headless (or through the window) and writes the PNG.
+// The path is confined like the scripts' own files: inside the persistent
+// data folder (a relative name lands there).
+#include "game/luahost/wrap_engine_gfx.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/exception.h"
+#include "engine/gfx/screenshot_requests.h"
+#include "framework/core/app_environment.h"
+#include "game/luahost/lua_sandbox.h"
+#include "lua/binding/binding.h"
+
+namespace Brackenly {
+namespace {
+// A class with no instances: the table that carries the function.
+struct Screenshot {};
+
+void Capture(std::string path, std::optional<int> width, std::optional<int> height) {
+  if (path.empty()) throw engine::EngineException("Invalid screenshot path ''; expected a PNG file name.");
+  const auto& environment = framework::AppEnvironment::Current();
+  std::string why;
+  const auto resolved =
+      ResolveSandboxPath({environment.PersistentDataPath, environment.AssetRoot}, path, true, why);
+  if (!resolved) throw engine::EngineException("Failed to take the screenshot '" + path + "': " + why);
+  engine::RequestScreenshot({resolved->string(), width.value_or(0), height.value_or(0)});
+}
+}  // namespace
+
+void RegisterEngineGfxLua(lua_State* L) {
+  lua::ClassBuilder<Screenshot>(L, "Engine.Screenshot").Function("Capture", &Capture);
+}
+
+}  // namespace Brackenly

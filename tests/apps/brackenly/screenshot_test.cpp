@@ -1,0 +1,84 @@
+// Headless pictures of the bundled demo through the runner: its first
+// screen matches the committed reference picture, and a picture that cannot
+// be written fails the run with its own exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "apps/brackenly/runner.h"
+#include "apps/brackenly/starter.h"
+#include "engine/gfx/pixel_image.h"
+#include "tests/engine/gfx/reference_image.h"
+#include "tests/framework/support/test_support.h"
+
+namespace {
+
+using framework::test::TempDir;
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  runner::RunOptions DemoOptions() {
+    const char* binary = std::getenv("BRK_BINARY_DIR");
+    runner::RunOptions options;
+    options.AssetRoot = std::filesystem::path(binary ? binary : ".") / "demo/assets";
+    options.PersistentDataPath = m_Dir.Path() / "demo";
+    options.Frames = 60;
+    options.FixedDelta = 1.0 / 30;
+    options.ScreenshotWidth = 360;
+    options.ScreenshotHeight = 640;
+    return options;
+  }
+  TempDir m_Dir;
+};
+
+// The demo changes often: refresh with
+//   BRK_UPDATE_REFERENCE_IMAGES=1 ctest --test-dir build/release -R brackenly_screenshot_test
+TEST_F(ScreenshotTest, TheDemosFirstScreenMatchesItsReference) {
+  runner::RunOptions options = DemoOptions();
+  options.ScreenshotPath = m_Dir.Path() / "first.png";
+  ASSERT_EQ(runner::RunGame(options), runner::kExitOk);
+  const engine::PixelImage picture = engine::LoadPng(options.ScreenshotPath);
+  EXPECT_EQ(picture.width, 360);
+  EXPECT_EQ(picture.height, 640);
+  EXPECT_TRUE(engine::test::MatchesReference(picture, "tests/apps/brackenly/reference/demo_first_screen.png"));
+}
+
+TEST_F(ScreenshotTest, AnUnwritablePictureFailsTheRun) {
+  runner::RunOptions options = DemoOptions();
+  options.Frames = 30;
+  // A regular file where the picture's folder would have to be.
+  const std::filesystem::path blocker = m_Dir.Path() / "blocker";
+  framework::test::WriteFile(blocker, "not a folder");
+  options.ScreenshotPath = blocker / "shot.png";
+  EXPECT_EQ(runner::RunGame(options), runner::kExitScreenshotFailed);
+}
+
+TEST_F(ScreenshotTest, ScriptsAskForPicturesOfTheFrameInsideTheirFolder) {
+  const std::filesystem::path script = m_Dir.Path() / "shots.lua";
+  const std::filesystem::path outside = m_Dir.Path() / "outside.png";
+  framework::test::WriteFile(script, "function InitLuaFramework()\n"
+                                     "  Engine.Screenshot.Capture('from-lua.png', 90, 160)\n"
+                                     "  local ok, err = pcall(Engine.Screenshot.Capture, '', 0, 0)\n"
+                                     "  print('empty path: ' .. tostring(err))\n"
+                                     "  ok, err = pcall(Engine.Screenshot.Capture, '" + outside.string() + "')\n"
+                                     "  print('outside: ' .. tostring(ok) .. ' ' .. tostring(err))\n"
+                                     "  Brackenly.GameEntry.Base:Shutdown(Brackenly.ShutdownType.Quit)\n"
+                                     "end\n");
+  runner::ScriptRoot root(script.string());
+  runner::RunOptions options = DemoOptions();
+  options.AssetRoot = root.Path();
+  options.Frames = 300;
+  ::testing::internal::CaptureStdout();
+  const int status = runner::RunGame(options);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, runner::kExitOk);
+  EXPECT_NE(out.find("empty path: Invalid screenshot path"), std::string::npos) << out;
+  EXPECT_NE(out.find("outside: false Failed to take the screenshot"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  const engine::PixelImage picture = engine::LoadPng(options.PersistentDataPath / "from-lua.png");
+  EXPECT_EQ(picture.width, 90);
+  EXPECT_EQ(picture.height, 160);
+}
+
+}  // namespace
