@@ -23,6 +23,7 @@ inline constexpr int kExitStartFailed = 1;        // the game could not start, o
 inline constexpr int kExitUsage = 2;              // the command line is wrong, or asks for what is not built
 inline constexpr int kExitStartupUnfinished = 3;  // the frame limit came while the start-up still waited
 inline constexpr int kExitTestsFailed = 4;        // brackenly test: a test did not pass, or there was none
+inline constexpr int kExitScreenshotFailed = 5;   // the run ended but its picture could not be made or written
 
 // A test run (brackenly test): Lua test files run inside the frame loop
 // once the scripts have started; the run ends when they are done.
@@ -31,7 +32,7 @@ struct TestRunOptions {
   std::filesystem::path JUnitFile;  // JUnit XML report; empty for none
   int FrameBudget = 600;            // frames a test may take unless it names its own
   int StartupFrames = 6000;         // frames the start-up may take before the run gives up
-inline constexpr int kExitScreenshotFailed = 5;   // the run ended but its picture could not be made or written
+};
 
 // Shows the frames somewhere (a window) and feeds its input into the world.
 // The runner calls it around every frame.

@@ -30,7 +30,12 @@ void Capture(std::string path, std::optional<int> width, std::optional<int> heig
 }  // namespace
 
 void RegisterEngineGfxLua(lua_State* L) {
-  lua::ClassBuilder<Screenshot>(L, "Engine.Screenshot").Function("Capture", &Capture);
+  lua::ClassBuilder<Screenshot>(L, "Engine.Screenshot")
+      .Doc("Pictures of the game's frames, rendered without a display.")
+      .Function("Capture", &Capture)
+      .Doc("Writes the current frame as a PNG after the frame ends; the path lies in the persistent folder, width and "
+           "height default to the screen size.",
+           {"path", "width", "height"});
 }
 
 }  // namespace Brackenly
