@@ -32,11 +32,14 @@ namespace {
 // that can never finish, or on the framework's shutdown request.
 class RunTarget final : public engine::FrameTarget {
  public:
-  RunTarget(engine::World& world, engine::InputScriptPlayer* input) : m_World(world), m_Input(input) {}
+  RunTarget(engine::World& world, engine::InputScriptPlayer* input, const std::function<void(long long)>& afterFrame)
+      : m_World(world), m_Input(input), m_AfterFrame(afterFrame) {}
   void RunFrame(double unscaledDelta, double realtime) override {
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
-    if (m_Input) m_Input->PlayFrame(++m_Frame, m_World.GetTime().UnscaledTime(), m_World);
+    ++m_Frame;
+    if (m_Input) m_Input->PlayFrame(m_Frame, m_World.GetTime().UnscaledTime(), m_World);
     m_World.Step(unscaledDelta, realtime);
+    if (m_AfterFrame) m_AfterFrame(m_Frame);
   }
   bool QuitRequested() const override {
     if (GameQuit() || framework::AppEnvironment::FatalError()) return true;
@@ -60,6 +63,7 @@ class RunTarget final : public engine::FrameTarget {
   engine::World& m_World;
   mutable bool m_StartupDone = false;
   engine::InputScriptPlayer* m_Input;
+  const std::function<void(long long)>& m_AfterFrame;
   long long m_Frame = 0;
 };
 
@@ -194,7 +198,7 @@ int RunGame(const RunOptions& options) {
       return kExitStartFailed;
     }
 
-    RunTarget target(*world, input.get());
+    RunTarget target(*world, input.get(), options.AfterFrame);
     std::unique_ptr<engine::Clock> clock;
     if (options.FixedDelta) {
       clock = std::make_unique<engine::DeterministicClock>(*options.FixedDelta);
