@@ -179,8 +179,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       auto it = run.counters.find("items_per_second");
-      if (it == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
-      m_Rates[run.run_name.function_name].push_back(it->second.value);
+      if (it == run.counters.end()) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        m_Rates[run.run_name.function_name].push_back(it->second.value);
+      } else if (run.aggregate_name == "median") {
+        m_Medians[run.run_name.function_name] = it->second.value;
+      }
     }
   }
   void Finalize() override {
@@ -189,7 +193,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const char* base : {"BM_ParseProtobuf", "BM_ParseProtobufArena"}) {
       const auto& theirs = m_Rates[base];
       const std::size_t n = std::min(ours.size(), theirs.size());
-      if (n == 0) continue;
+      if (n == 0) {
+        // Aggregates only (--benchmark_report_aggregates_only): medians.
+        const double a = m_Medians["BM_LoadBinaryTable"], b = m_Medians[base];
+        if (a > 0 && b > 0) std::printf("rows/s: binary table %.0f, %s %.0f, ratio %.2fx (medians)\n", a, base, b, a / b);
+        continue;
+      }
       // Repetition by repetition, so a drift of the machine's speed cancels.
       std::vector<double> ratios;
       for (std::size_t i = 0; i < n; ++i) ratios.push_back(ours[i] / theirs[i]);
@@ -205,6 +214,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return values[values.size() / 2];
   }
   std::map<std::string, std::vector<double>> m_Rates;
+  std::map<std::string, double> m_Medians;
 };
 
 }  // namespace

@@ -45,7 +45,9 @@ void DataRowArena::DropLast() {
 
 void DataRowArena::ReserveMore(std::size_t rows) {
   const std::size_t free = m_Blocks.empty() ? 0 : m_Blocks.back().Capacity - m_Blocks.back().Used;
-  if (rows > free) m_NextCapacity = std::max(m_NextCapacity, std::min(rows - free, kMaxBlockRows * 4));
+  // Blocks stay small enough for the allocator to reuse them (no fresh
+  // pages to fault in on every load).
+  if (rows > free) m_NextCapacity = std::max(m_NextCapacity, std::min(rows - free, kMaxBlockRows));
 }
 
 }  // namespace framework

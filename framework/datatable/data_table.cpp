@@ -113,9 +113,19 @@ DataTableReadResult DataTable::ParseBinaryData(std::string_view assetName, std::
   BinaryReader reader(bytes);
   const auto* base = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::size_t record = 0;
+  // After a first sample of records, the rest of the asset is assumed to
+  // hold records of the same average size: the index, the row list and the
+  // row blocks are sized once for all of them instead of growing.
+  constexpr std::size_t kSample = 64;
   while (!reader.AtEnd()) {
     ++record;
     std::size_t offset = reader.Position();
+    if (record == kSample + 1 && offset > 0) {
+      const std::size_t expected = record - 1 + (reader.Remaining() / (offset / kSample + 1)) * 9 / 8;
+      m_Index.Reserve(m_Rows.size() + expected);
+      m_Rows.reserve(m_Rows.size() + expected);
+      if (m_Arena) m_Arena->ReserveMore(expected);
+    }
     // Built only on failure: the loop must not allocate per record for it.
     auto where = [&] { return "record " + std::to_string(record) + " (byte offset " + std::to_string(offset) + ")"; };
     std::shared_ptr<DataRowBase> row;
