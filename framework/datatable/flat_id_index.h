@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace framework {
@@ -18,6 +19,11 @@ class FlatIdIndex {
   bool Insert(std::int32_t id, std::uint32_t position);
   std::optional<std::uint32_t> Find(std::int32_t id) const;
   void Clear();
+  void swap(FlatIdIndex& other) noexcept {
+    m_Slots.swap(other.m_Slots);
+    std::swap(m_Count, other.m_Count);
+    std::swap(m_Shift, other.m_Shift);
+  }
 
  private:
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
