@@ -11,6 +11,21 @@ if(BRK_SANITIZE)
   target_compile_options(brk_options INTERFACE -g1)
 endif()
 
+# Start-up cost of our programs: the dynamic loader resolves every symbol
+# against every shared library loaded, so only the libraries a program really
+# calls are kept (--as-needed), and relative relocations are packed (RELR),
+# which the loader applies in a fraction of the time. docs/performance.md has
+# the measurements.
+option(BRK_TRIM_LINKS "Link only the shared libraries a program uses, with packed relocations" ON)
+if(BRK_TRIM_LINKS)
+  include(CheckLinkerFlag)
+  target_link_options(brk_options INTERFACE LINKER:--as-needed)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" BRK_HAVE_PACKED_RELOCS)
+  if(BRK_HAVE_PACKED_RELOCS)
+    target_link_options(brk_options INTERFACE LINKER:-z,pack-relative-relocs)
+  endif()
+endif()
+
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order,
 # so a new subsystem joins the build by existing.
 function(brk_add_subdirectories dir)

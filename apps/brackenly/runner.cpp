@@ -68,6 +68,7 @@ class RunTarget final : public engine::FrameTarget {
     m_World.Step(unscaledDelta, realtime);
     TakeRequestedScreenshots(m_World, m_Options);
     if (m_Presenter) m_Presenter->AfterFrame(m_World);
+    if (m_Options.AfterFrame) m_Options.AfterFrame(m_Frame);
   }
   bool QuitRequested() const override {
     if (m_Presenter && m_Presenter->CloseRequested()) return true;

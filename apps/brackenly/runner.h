@@ -74,6 +74,9 @@ struct RunOptions {
   FramePresenter* Presenter = nullptr;       // the window; null when headless
   // Extra component types for the boot scene (embedders and tests).
   std::function<void(engine::ComponentTypeRegistry&)> RegisterExtraTypes;
+  // Called after every frame with its number (1 for the first); embedders
+  // and tests observe the running game here.
+  std::function<void(long long frame)> AfterFrame;
 };
 
 // Boots and runs until the frame limit, a quit request, a fatal start-up

@@ -1,10 +1,13 @@
 // Loading a 200 000-row binary DRGameRoleRandomEvent table, against
-// libprotobuf parsing the same rows as length-delimited messages. Prints
-// rows per second for both and their ratio.
+// libprotobuf parsing the same rows as length-delimited messages, once into
+// heap messages and once into an Arena (what a bulk load would use). Prints
+// rows per second of each and the table's ratio to both baselines.
 #include <benchmark/benchmark.h>
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/io/coded_stream.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -137,8 +140,37 @@ void BM_ParseProtobuf(benchmark::State& state) {
   state.counters["asset_MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 
+// The same messages made in an Arena: one block per many rows, freed at
+// once with the arena.
+void BM_ParseProtobufArena(benchmark::State& state) {
+  const std::string& bytes = Data().Protobuf;
+  for (auto _ : state) {
+    google::protobuf::Arena arena;
+    std::vector<brkbench::GameRoleRandomEvent*> rows;
+    rows.reserve(kRows);
+    google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              static_cast<int>(bytes.size()));
+    std::uint32_t length;
+    while (in.ReadVarint32(&length)) {
+      auto limit = in.PushLimit(static_cast<int>(length));
+      auto* row = google::protobuf::Arena::CreateMessage<brkbench::GameRoleRandomEvent>(&arena);
+      if (!row->ParseFromCodedStream(&in) || !in.ConsumedEntireMessage()) {
+        state.SkipWithError("protobuf parse failed");
+        break;
+      }
+      in.PopLimit(limit);
+      rows.push_back(row);
+    }
+    if (rows.size() != kRows) state.SkipWithError("protobuf row count");
+    benchmark::DoNotOptimize(rows);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["asset_MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+
 BENCHMARK(BM_LoadBinaryTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseProtobuf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseProtobufArena)->Unit(benchmark::kMillisecond);
 
 // Console output plus the rows-per-second ratio of the two benchmarks.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -147,18 +179,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) m_Rate[run.benchmark_name()] = it->second.value;
+      if (it == run.counters.end()) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        m_Rates[run.run_name.function_name].push_back(it->second.value);
+      } else if (run.aggregate_name == "median") {
+        m_Medians[run.run_name.function_name] = it->second.value;
+      }
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double ours = m_Rate["BM_LoadBinaryTable"], base = m_Rate["BM_ParseProtobuf"];
-    if (ours > 0 && base > 0)
-      std::printf("rows/s: binary table %.0f, libprotobuf %.0f, ratio %.2fx\n", ours, base, ours / base);
+    const auto& ours = m_Rates["BM_LoadBinaryTable"];
+    for (const char* base : {"BM_ParseProtobuf", "BM_ParseProtobufArena"}) {
+      const auto& theirs = m_Rates[base];
+      const std::size_t n = std::min(ours.size(), theirs.size());
+      if (n == 0) {
+        // Aggregates only (--benchmark_report_aggregates_only): medians.
+        const double a = m_Medians["BM_LoadBinaryTable"], b = m_Medians[base];
+        if (a > 0 && b > 0) std::printf("rows/s: binary table %.0f, %s %.0f, ratio %.2fx (medians)\n", a, base, b, a / b);
+        continue;
+      }
+      // Repetition by repetition, so a drift of the machine's speed cancels.
+      std::vector<double> ratios;
+      for (std::size_t i = 0; i < n; ++i) ratios.push_back(ours[i] / theirs[i]);
+      std::sort(ratios.begin(), ratios.end());
+      std::printf("rows/s: binary table %.0f, %s %.0f, ratio %.2fx (%.2f-%.2f, %zu runs)\n", Median(ours), base,
+                  Median(theirs), ratios[ratios.size() / 2], ratios.front(), ratios.back(), n);
+    }
   }
 
  private:
-  std::map<std::string, double> m_Rate;
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> m_Rates;
+  std::map<std::string, double> m_Medians;
 };
 
 }  // namespace

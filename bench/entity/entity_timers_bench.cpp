@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "bench/entity/allocation_count.h"
+#include "tests/framework/event/allocation_counter.h"
 #include "engine/scene/world.h"
 #include "engine/template/template_asset.h"
 #include "framework/components/entity_component.h"
@@ -91,9 +91,9 @@ void BM_EntityManagerFrame(benchmark::State& state) {
   }
   framework::EntityManager& manager = *scene.entities;
   for (int i = 0; i < 120; ++i) manager.Update(kFrame, kFrame);  // warm-up: every repeating timer has fired
-  const long long before = AllocationCount();
+  const long long before = framework::test::TotalAllocations();
   for (auto _ : state) manager.Update(kFrame, kFrame);
-  const double perFrame = static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+  const double perFrame = static_cast<double>(framework::test::TotalAllocations() - before) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = perFrame;
   g_AllocationsPerFrame["BM_EntityManagerFrame"] = perFrame;
   state.SetItemsProcessed(state.iterations() * kEntities * kTimersPerEntity);
@@ -134,12 +134,12 @@ void BM_BareTimerLoop(benchmark::State& state) {
     }
   };
   for (int i = 0; i < 120; ++i) frame();
-  const long long before = AllocationCount();
+  const long long before = framework::test::TotalAllocations();
   for (auto _ : state) {
     frame();
     benchmark::ClobberMemory();
   }
-  const double perFrame = static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+  const double perFrame = static_cast<double>(framework::test::TotalAllocations() - before) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = perFrame;
   g_AllocationsPerFrame["BM_BareTimerLoop"] = perFrame;
   state.SetItemsProcessed(state.iterations() * kEntities * kTimersPerEntity);

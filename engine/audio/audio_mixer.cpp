@@ -223,8 +223,19 @@ float AudioMixer::MasterVolume() const {
   return m_MasterVolume;
 }
 
+bool AudioMixer::HasAudibleVoiceLocked() const {
+  return std::any_of(m_Voices.begin(), m_Voices.end(), [](const auto& voice) { return !voice->Paused; });
+}
+
 void AudioMixer::MixLocked(float* out, std::size_t frames) {
   std::fill(out, out + frames * kAudioChannels, 0.0F);
+  m_RenderedFrames += frames;
+  if (!HasAudibleVoiceLocked()) {
+    // Silence needs no mixing or clamping; paused voices keep their place.
+    if (m_Capturing) m_Capture.insert(m_Capture.end(), out, out + frames * kAudioChannels);
+    return;
+  }
+  m_MixedFrames += frames;
   std::erase_if(m_Voices, [&](const std::unique_ptr<Voice>& voice) {
     if (voice->Paused) return false;
     return MixVoice(*voice, out, frames);
@@ -232,7 +243,6 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
   for (std::size_t i = 0; i < frames * kAudioChannels; ++i) {
     out[i] = std::clamp(out[i] * m_MasterVolume, -1.0F, 1.0F);
   }
-  m_RenderedFrames += frames;
   if (m_Capturing) m_Capture.insert(m_Capture.end(), out, out + frames * kAudioChannels);
 }
 
@@ -258,6 +268,12 @@ void AudioMixer::Advance(double dt) {
   if (due <= m_AdvancedFrames) return;
   const std::size_t frames = static_cast<std::size_t>(due - m_AdvancedFrames);
   m_AdvancedFrames = due;
+  // Nobody hears a headless mix: with no voice to advance and no capture,
+  // the frames only count, so an idle game pays nothing for its sound.
+  if (!m_Capturing && !HasAudibleVoiceLocked()) {
+    m_RenderedFrames += frames;
+    return;
+  }
   // Kept between frames, so a steady frame loop allocates nothing here.
   if (m_Scratch.size() < frames * kAudioChannels) m_Scratch.resize(frames * kAudioChannels);
   MixLocked(m_Scratch.data(), frames);
@@ -274,6 +290,11 @@ std::vector<float> AudioMixer::Render(double seconds) {
 std::uint64_t AudioMixer::RenderedFrames() const {
   std::lock_guard lock(m_Mutex);
   return m_RenderedFrames;
+}
+
+std::uint64_t AudioMixer::MixedFrames() const {
+  std::lock_guard lock(m_Mutex);
+  return m_MixedFrames;
 }
 
 void AudioMixer::StartCapture() {

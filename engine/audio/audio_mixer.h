@@ -115,6 +115,9 @@ class AudioMixer {
   std::vector<float> Render(double seconds);
   // Frames mixed so far, by any output.
   std::uint64_t RenderedFrames() const;
+  // Frames that went through the voice mix: silence (no voice, or only
+  // paused ones) is counted as rendered but never mixed.
+  std::uint64_t MixedFrames() const;
 
   // Capture keeps every mixed sample from now on (headless or device).
   void StartCapture();
@@ -135,6 +138,7 @@ class AudioMixer {
   struct Voice;
   static void DeviceCallback(void* user, std::uint8_t* stream, int length);
   void MixLocked(float* out, std::size_t frames);
+  bool HasAudibleVoiceLocked() const;
   template <class Change>
   bool ChangeVoice(VoiceId id, Change&& change);
   Voice* FindLocked(VoiceId id);
@@ -146,6 +150,7 @@ class AudioMixer {
   VoiceId m_NextId = 1;
   float m_MasterVolume = 1.0F;
   std::uint64_t m_RenderedFrames = 0;
+  std::uint64_t m_MixedFrames = 0;
   double m_AdvancedSeconds = 0.0;      // headless clock, for exact frame counts
   std::uint64_t m_AdvancedFrames = 0;  // frames mixed by Advance
   bool m_Capturing = false;

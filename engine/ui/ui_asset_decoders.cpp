@@ -40,6 +40,9 @@ std::shared_ptr<FontFace> LoadFace(const AssetJson& json, const AssetLoader& loa
       if (!IsSystemFontPath(file)) {
         json.Fail(where, fmt::format("font file '{}' is not inside a system font folder", file));
       }
+      // System fonts do not change under a running game: one open face of
+      // the file serves every font asset naming it.
+      if (std::shared_ptr<FontFace> open = FontFace::FindShared(file)) return open;
       bytes = ReadFontFile(file);
     } else {
       if (!load) json.Fail(where, fmt::format("no asset loader for font file '{}'", file));
@@ -47,9 +50,10 @@ std::shared_ptr<FontFace> LoadFace(const AssetJson& json, const AssetLoader& loa
       if (!asset) json.Fail(where, fmt::format("font file '{}' does not exist", file));
       auto raw = std::dynamic_pointer_cast<BytesAsset>(asset);
       if (!raw) json.Fail(where, fmt::format("asset '{}' is a {}, not a font file", file, asset->TypeName()));
-      bytes = std::make_shared<const std::string>(raw->Bytes());
+      // The face reads the asset's own bytes: no copy of the file.
+      bytes = std::shared_ptr<const std::string>(raw, &raw->Bytes());
     }
-    return FontFace::FromBytes(file, std::move(bytes));
+    return FontFace::Shared(file, std::move(bytes));
   } catch (const AssetFormatError&) {
     throw;
   } catch (const std::exception& e) {

@@ -11,4 +11,11 @@ void SettingComponent::Awake() {
   FrameworkComponent::Awake();
 }
 
+void SettingComponent::LateUpdate() { SaveIfRequested(); }
+
+void SettingComponent::OnDestroy() {
+  SaveIfRequested();  // nothing asked for is lost at shutdown
+  FrameworkComponent::OnDestroy();
+}
+
 }  // namespace framework

@@ -18,6 +18,9 @@ class SettingComponent final : public FrameworkComponent, public SettingStore {
 
  protected:
   void Awake() override;
+  // Requested saves are written once, after the frame's updates.
+  void LateUpdate() override;
+  void OnDestroy() override;
 };
 
 }  // namespace framework

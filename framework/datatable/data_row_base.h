@@ -32,6 +32,13 @@ class DataRowBase {
 struct DataRowType {
   std::string_view Name;  // e.g. "Brackenly.DRSound"
   std::shared_ptr<DataRowBase> (*Create)();
+  // Optional: an empty row made in storage the table provides (Size bytes,
+  // aligned to Align) and destroyed there, so a table keeps its rows in a
+  // few large blocks instead of one allocation per row.
+  std::size_t Size = 0;
+  std::size_t Align = 0;
+  DataRowBase* (*Construct)(void* storage) = nullptr;
+  void (*Destroy)(void* storage) = nullptr;
 };
 
 }  // namespace framework

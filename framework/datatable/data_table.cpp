@@ -21,16 +21,32 @@ std::string DataTable::FullName() const {
 }
 
 DataTable::RowPtr DataTable::GetDataRow(std::int32_t id) const {
-  auto it = m_Index.find(id);
-  return it == m_Index.end() ? nullptr : m_Rows[it->second];
+  const std::optional<std::uint32_t> position = m_Index.Find(id);
+  return position ? m_Rows[*position] : nullptr;
 }
 
 bool DataTable::AddDataRow(RowPtr row) {
   if (!row) return false;
-  auto [it, inserted] = m_Index.emplace(row->Id(), m_Rows.size());
-  if (!inserted) return false;
+  if (!m_Index.Insert(row->Id(), static_cast<std::uint32_t>(m_Rows.size()))) return false;
   m_Rows.push_back(std::move(row));
   return true;
+}
+
+std::shared_ptr<DataRowBase> DataTable::NewRow() {
+  if (m_RowType->Construct == nullptr) return m_RowType->Create();
+  if (!m_Arena) m_Arena = std::make_shared<DataRowArena>(*m_RowType);
+  // An alias of the arena: holding the row holds the block it lives in.
+  return std::shared_ptr<DataRowBase>(m_Arena, m_Arena->Emplace());
+}
+
+void DataTable::DropNewRow() {
+  if (m_RowType->Construct != nullptr && m_Arena) m_Arena->DropLast();
+}
+
+bool DataTable::AddNewRow(std::shared_ptr<DataRowBase> row) {
+  if (AddDataRow(std::move(row))) return true;
+  DropNewRow();
+  return false;
 }
 
 std::string DataTable::DuplicateIdMessage(std::int32_t id) const {
@@ -76,14 +92,16 @@ DataTableReadResult DataTable::ParseTextData(std::string_view assetName, std::st
     if (line.empty() || line[0] == '#') continue;
 
     auto where = [&] { return "line " + std::to_string(lineNumber); };
-    std::shared_ptr<DataRowBase> row = m_RowType->Create();
+    std::shared_ptr<DataRowBase> row = NewRow();
     try {
       row->ParseDataRow(line, userData);
     } catch (const std::exception& e) {
+      row.reset();
+      DropNewRow();
       return Failure(*this, assetName, where(), e.what(), result.RowsAdded);
     }
     std::int32_t id = row->Id();
-    if (!AddDataRow(std::move(row))) return Failure(*this, assetName, where(), DuplicateIdMessage(id), result.RowsAdded);
+    if (!AddNewRow(std::move(row))) return Failure(*this, assetName, where(), DuplicateIdMessage(id), result.RowsAdded);
     ++result.RowsAdded;
   }
   return result;
@@ -95,9 +113,19 @@ DataTableReadResult DataTable::ParseBinaryData(std::string_view assetName, std::
   BinaryReader reader(bytes);
   const auto* base = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::size_t record = 0;
+  // After a first sample of records, the rest of the asset is assumed to
+  // hold records of the same average size: the index, the row list and the
+  // row blocks are sized once for all of them instead of growing.
+  constexpr std::size_t kSample = 64;
   while (!reader.AtEnd()) {
     ++record;
     std::size_t offset = reader.Position();
+    if (record == kSample + 1 && offset > 0) {
+      const std::size_t expected = record - 1 + (reader.Remaining() / (offset / kSample + 1)) * 9 / 8;
+      m_Index.Reserve(m_Rows.size() + expected);
+      m_Rows.reserve(m_Rows.size() + expected);
+      if (m_Arena) m_Arena->ReserveMore(expected);
+    }
     // Built only on failure: the loop must not allocate per record for it.
     auto where = [&] { return "record " + std::to_string(record) + " (byte offset " + std::to_string(offset) + ")"; };
     std::shared_ptr<DataRowBase> row;
@@ -108,13 +136,17 @@ DataTableReadResult DataTable::ParseBinaryData(std::string_view assetName, std::
                                  std::to_string(reader.Remaining()) + " (the bytes left).");
       std::size_t start = reader.Position();
       reader.Seek(start + static_cast<std::size_t>(length));
-      row = m_RowType->Create();
+      row = NewRow();
       row->ParseDataRow(base, start, static_cast<std::size_t>(length), userData);
     } catch (const std::exception& e) {
+      if (row) {
+        row.reset();
+        DropNewRow();
+      }
       return Failure(*this, assetName, where(), e.what(), result.RowsAdded);
     }
     std::int32_t id = row->Id();
-    if (!AddDataRow(std::move(row))) return Failure(*this, assetName, where(), DuplicateIdMessage(id), result.RowsAdded);
+    if (!AddNewRow(std::move(row))) return Failure(*this, assetName, where(), DuplicateIdMessage(id), result.RowsAdded);
     ++result.RowsAdded;
   }
   return result;

@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "framework/datatable/data_row_arena.h"
 #include "framework/datatable/data_row_base.h"
+#include "framework/datatable/flat_id_index.h"
 
 namespace framework {
 
@@ -36,7 +37,7 @@ class DataTable {
   std::string FullName() const;
 
   std::size_t Count() const { return m_Rows.size(); }
-  bool HasDataRow(std::int32_t id) const { return m_Index.find(id) != m_Index.end(); }
+  bool HasDataRow(std::int32_t id) const { return m_Index.Find(id).has_value(); }
   // The row with this id, or null.
   RowPtr GetDataRow(std::int32_t id) const;
   // Every row in the order it was added.
@@ -65,6 +66,7 @@ class DataTable {
   void SwapRows(DataTable& other) noexcept {
     m_Rows.swap(other.m_Rows);
     m_Index.swap(other.m_Index);
+    m_Arena.swap(other.m_Arena);  // the rows' block goes with them
   }
   // The message for a rejected duplicate id.
   std::string DuplicateIdMessage(std::int32_t id) const;
@@ -80,10 +82,19 @@ class DataTable {
   DataTableReadResult ParseBinaryData(std::string_view assetName, std::string_view bytes, const void* userData);
 
  private:
+  // A new empty row to read into: in the table's arena when the row type
+  // can be made in place, else from its factory.
+  std::shared_ptr<DataRowBase> NewRow();
+  // Forgets the row NewRow made last (it failed to read or was refused).
+  void DropNewRow();
+  // Adds a row NewRow made; false for a duplicate id (the row is dropped).
+  bool AddNewRow(std::shared_ptr<DataRowBase> row);
+
   const DataRowType* m_RowType;
   std::optional<std::string> m_Name;
   std::vector<RowPtr> m_Rows;
-  std::unordered_map<std::int32_t, std::size_t> m_Index;
+  FlatIdIndex m_Index;
+  std::shared_ptr<DataRowArena> m_Arena;  // shared with every row made in it
 };
 
 }  // namespace framework

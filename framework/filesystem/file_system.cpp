@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/atomic_file.h"
 #include "framework/filesystem/file_system_text.h"
 #include "framework/filesystem/sqlite_database.h"
 
@@ -164,8 +165,21 @@ std::unique_ptr<FileSystem> FileSystem::Create(const std::string& path, FileSyst
     if (!folder.empty()) fs::create_directories(folder, ec);
   }
   try {
-    std::unique_ptr<FileSystem> created = Connect(path, access, true);
-    created->InitializeSchema(maxFileCount, maxBlockCount);
+    // The new container is built in memory and written in one atomic file
+    // replacement (the file and its folder flushed once each): a crash
+    // leaves no file or a complete one, never a half-made database.
+    {
+      SqliteDatabase image(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+      InitializeSchema(image, maxFileCount, maxBlockCount);
+      sqlite3_int64 size = 0;
+      unsigned char* bytes = sqlite3_serialize(image.Handle(), "main", &size, 0);
+      if (bytes == nullptr) throw SqliteError(SQLITE_NOMEM, "can not build the new container in memory");
+      const std::string contents(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+      sqlite3_free(bytes);
+      std::string error;
+      if (!engine::ReplaceFileAtomically(path, contents, error)) ThrowOpen(FileSystemOpenError::Io, path, error);
+    }
+    std::unique_ptr<FileSystem> created = Connect(path, access, false);
     created->LoadAndValidate();
     created->Prepare();
     if (!HasWrite(access)) created->m_Db->Execute("PRAGMA query_only=ON");
@@ -201,11 +215,11 @@ std::unique_ptr<FileSystem> FileSystem::Open(const std::string& path, FileSystem
   }
 }
 
-void FileSystem::InitializeSchema(int maxFileCount, int maxBlockCount) {
-  m_Db->Execute("BEGIN EXCLUSIVE");
+void FileSystem::InitializeSchema(SqliteDatabase& db, int maxFileCount, int maxBlockCount) {
+  db.Execute("BEGIN EXCLUSIVE");
   try {
-    m_Db->Execute(kSchema);
-    SqliteStatement insert(*m_Db, "INSERT INTO Container(Key, Value) VALUES(?1, ?2)");
+    db.Execute(kSchema);
+    SqliteStatement insert(db, "INSERT INTO Container(Key, Value) VALUES(?1, ?2)");
     auto put = [&insert](const char* key, auto value) {
       insert.BindText(1, key);
       if constexpr (std::is_same_v<decltype(value), const char*>) {
@@ -222,10 +236,10 @@ void FileSystem::InitializeSchema(int maxFileCount, int maxBlockCount) {
     put("MaxFileCount", std::int64_t{maxFileCount});
     put("MaxBlockCount", std::int64_t{maxBlockCount});
     // A header field, so it is part of this transaction too.
-    m_Db->Execute(fmt::format("PRAGMA application_id={}", kApplicationId).c_str());
-    m_Db->Execute("COMMIT");
+    db.Execute(fmt::format("PRAGMA application_id={}", kApplicationId).c_str());
+    db.Execute("COMMIT");
   } catch (...) {
-    sqlite3_exec(m_Db->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
 }

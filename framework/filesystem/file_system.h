@@ -118,7 +118,7 @@ class FileSystem {
  private:
   FileSystem(std::string fullPath, FileSystemAccess access);
   static std::unique_ptr<FileSystem> Connect(const std::string& path, FileSystemAccess access, bool create);
-  void InitializeSchema(int maxFileCount, int maxBlockCount);
+  static void InitializeSchema(detail::SqliteDatabase& db, int maxFileCount, int maxBlockCount);
   void LoadAndValidate();
   void Prepare();
   void RequireRead(const char* operation, std::string_view name) const;

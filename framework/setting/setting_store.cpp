@@ -135,6 +135,8 @@ std::string SettingStore::Serialize() const {
 }
 
 bool SettingStore::Save() {
+  // A failed save is not retried every frame: the next change asks again.
+  m_SaveRequested = false;
   std::error_code ec;
   const std::filesystem::path folder = m_FilePath.parent_path();
   if (!folder.empty()) {

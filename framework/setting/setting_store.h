@@ -33,6 +33,13 @@ class SettingStore {
   // old or the new one in full. Creates the folder when needed. Failures are
   // logged with the path and return false; the old file stays as it was.
   bool Save();
+  // Asks for a Save later (the settings component does it at the end of the
+  // frame), so many changes in one frame cost one write of the file.
+  void RequestSave() { m_SaveRequested = true; }
+  bool SaveRequested() const { return m_SaveRequested; }
+  // Saves when a save was requested since the last one; true when nothing
+  // was due or the save succeeded.
+  bool SaveIfRequested() { return !m_SaveRequested || Save(); }
 
   int Count() const { return static_cast<int>(m_Values.size()); }
   // Every key, in sorted order.
@@ -64,6 +71,7 @@ class SettingStore {
   std::filesystem::path m_FilePath;
   std::map<std::string, Value> m_Values;  // sorted: the file's order is stable
   bool m_KeepCorruptFile = false;         // the last Load met a corrupt file
+  bool m_SaveRequested = false;
 };
 
 }  // namespace framework

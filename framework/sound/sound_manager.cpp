@@ -151,9 +151,12 @@ void SoundManager::Update(float /*elapseSeconds*/, float realElapseSeconds) {
   m_RealTime += realElapseSeconds;
   // Only what arrived before this update: handlers may play more sounds,
   // whose notifications then come with the next update.
-  Inbox pending;
-  pending.swap(*m_Inbox);
-  for (Completion& completion : pending) Handle(completion);
+  // The two buffers trade places, so a steady frame allocates nothing.
+  if (!m_Inbox->empty()) {
+    m_Pending.swap(*m_Inbox);
+    for (Completion& completion : m_Pending) Handle(completion);
+    m_Pending.clear();
+  }
   for (auto& [name, group] : m_Groups) group->Reap();
   m_Mixer->Advance(realElapseSeconds);
 }

@@ -4,7 +4,6 @@
 
 #include <any>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,7 +105,7 @@ class SoundManager {
     // Set for EarlyFailure, which has no loading entry.
     std::shared_ptr<LoadingSound> Sound;
   };
-  using Inbox = std::deque<Completion>;
+  using Inbox = std::vector<Completion>;
 
   void Handle(Completion& completion);
   void PlayLoaded(int serialId, LoadingSound& sound, const std::shared_ptr<engine::Asset>& asset);
@@ -120,6 +119,7 @@ class SoundManager {
   // Shared with the loader callbacks, which hold it weakly: a completion
   // after the manager is gone is dropped.
   std::shared_ptr<Inbox> m_Inbox;
+  Inbox m_Pending;  // Update's batch; its buffer is kept between frames
   std::uint64_t m_InstanceId;
   int m_NextSerialId = 1;
   double m_RealTime = 0.0;

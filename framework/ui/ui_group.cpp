@@ -156,8 +156,29 @@ void UIGroup::Refresh() {
 
 void UIGroup::Update(float elapseSeconds, float realElapseSeconds) {
   // Everything below the first paused form is paused too.
-  const auto snapshot = m_Infos;
-  for (const auto& info : snapshot) {
+  // A form's update may open or close forms of this group, so the walk goes
+  // over a snapshot; the snapshot's buffer is kept, so a steady frame
+  // allocates nothing. A nested update (rare) takes a copy of its own.
+  if (m_Updating) {
+    const auto snapshot = m_Infos;
+    UpdateForms(snapshot, elapseSeconds, realElapseSeconds);
+    return;
+  }
+  m_Updating = true;
+  m_Snapshot.assign(m_Infos.begin(), m_Infos.end());
+  struct Done {
+    UIGroup& group;
+    ~Done() {
+      group.m_Snapshot.clear();
+      group.m_Updating = false;
+    }
+  } done{*this};
+  UpdateForms(m_Snapshot, elapseSeconds, realElapseSeconds);
+}
+
+void UIGroup::UpdateForms(const std::vector<std::shared_ptr<FormInfo>>& infos, float elapseSeconds,
+                          float realElapseSeconds) {
+  for (const auto& info : infos) {
     if (info->removed || !info->form->IsAlive()) continue;
     if (info->paused) break;
     info->form->OnUpdate(elapseSeconds, realElapseSeconds);

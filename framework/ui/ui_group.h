@@ -54,12 +54,16 @@ class UIGroup {
   };
   std::shared_ptr<FormInfo> Find(const UIForm& uiForm) const;
   static bool Live(const FormInfo& info) { return !info.removed && info.form->IsAlive(); }
+  static void UpdateForms(const std::vector<std::shared_ptr<FormInfo>>& infos, float elapseSeconds,
+                          float realElapseSeconds);
 
   std::string m_Name;
   int m_Depth;
   bool m_Pause = false;
   std::weak_ptr<UIGroupHelperBase> m_Helper;
   std::vector<std::shared_ptr<FormInfo>> m_Infos;  // topmost first
+  std::vector<std::shared_ptr<FormInfo>> m_Snapshot;  // Update's walk
+  bool m_Updating = false;
 };
 
 }  // namespace framework

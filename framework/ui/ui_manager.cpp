@@ -370,15 +370,20 @@ void UIManager::RefocusUIForm(UIForm& uiForm, const std::any& userData) {
 void UIManager::Update(float elapseSeconds, float realElapseSeconds) {
   // Recycled forms become reusable only now, so a form closed and reopened
   // in one frame gets a fresh instance.
-  std::vector<Recycle> recycle;
-  recycle.swap(m_RecycleQueue);
-  for (const auto& entry : recycle) {
-    entry.form->OnRecycle();
-    if (InstanceObject* instance = m_InstancePool->FindByTarget(entry.instance); instance && instance->IsInUse()) {
-      m_InstancePool->Unspawn(instance);
+  if (!m_RecycleQueue.empty()) {
+    std::vector<Recycle> recycle;
+    recycle.swap(m_RecycleQueue);
+    for (const auto& entry : recycle) {
+      entry.form->OnRecycle();
+      if (InstanceObject* instance = m_InstancePool->FindByTarget(entry.instance); instance && instance->IsInUse()) {
+        m_InstancePool->Unspawn(instance);
+      }
     }
   }
-  for (UIGroup* group : GetAllUIGroups()) group->Update(elapseSeconds, realElapseSeconds);
+  // By index: a form's update may add a group (appended, updated from the
+  // next frame on) and a copy of the list would allocate every frame.
+  const std::size_t groupCount = m_Groups.size();
+  for (std::size_t i = 0; i < groupCount && i < m_Groups.size(); ++i) m_Groups[i]->Update(elapseSeconds, realElapseSeconds);
   m_InstancePool->Update(elapseSeconds, realElapseSeconds);
 }
 

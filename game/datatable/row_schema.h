@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -122,6 +123,16 @@ std::shared_ptr<framework::DataRowBase> CreateRowOf() {
   return std::make_shared<Row>();
 }
 
+// Lets tables make rows of class `Row` in their own blocks.
+template <class Row>
+RowSchema WithPlacement(RowSchema schema) {
+  schema.RowType.Size = sizeof(Row);
+  schema.RowType.Align = alignof(Row);
+  schema.RowType.Construct = [](void* storage) -> framework::DataRowBase* { return new (storage) Row(); };
+  schema.RowType.Destroy = [](void* storage) { static_cast<Row*>(storage)->~Row(); };
+  return schema;
+}
+
 // Builds a schema and derives MinCellCount from its cells.
 RowSchema MakeRowSchema(std::string_view className, std::string_view fullName,
                         std::shared_ptr<framework::DataRowBase> (*create)(), std::span<const ColumnSchema> columns,
@@ -133,8 +144,9 @@ RowSchema MakeRowSchema(std::string_view className, std::string_view fullName,
 // property name is the member's name, so the two cannot drift apart.
 #define BRK_COLUMN(member, cell) ::Brackenly::MakeColumn<Row, &Row::member>(#member, cell)
 // The schema of row class `cls` (a static local of its Schema function).
-#define BRK_ROW_SCHEMA(cls, columns, unread, ...) \
-  ::Brackenly::MakeRowSchema(#cls, "Brackenly." #cls, &::Brackenly::CreateRowOf<cls>, columns, unread __VA_OPT__(, ) __VA_ARGS__)
+#define BRK_ROW_SCHEMA(cls, columns, unread, ...)                                                   \
+  ::Brackenly::WithPlacement<cls>(::Brackenly::MakeRowSchema(#cls, "Brackenly." #cls, &::Brackenly::CreateRowOf<cls>, \
+                                                             columns, unread __VA_OPT__(, ) __VA_ARGS__))
 
 namespace Brackenly {
 // The most text cells a schema may use (the text parser keeps them on the stack).

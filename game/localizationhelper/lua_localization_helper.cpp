@@ -178,7 +178,7 @@ void LuaLocalizationHelper::SetLocalizationLanguage(std::int32_t language, const
   RemoveAllDictionary();
   if (framework::SettingComponent* settings = GameEntry::Setting()) {
     settings->SetString(Constant::Setting::Language, std::string(framework::LanguageName(*next)));
-    settings->Save();
+    settings->RequestSave();
   }
   localization->SetLanguage(*next);
 

@@ -95,7 +95,7 @@ void ProcedureLaunch::InitLanguageSettings() {
     language = Language::English;
     if (settings) {
       settings->SetString(Constant::Setting::Language, std::string(framework::LanguageName(language)));
-      settings->Save();
+      settings->RequestSave();
     }
   }
   localization->SetLanguage(language);

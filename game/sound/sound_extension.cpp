@@ -49,8 +49,8 @@ std::optional<std::int32_t> PlayActorSound(framework::SoundManager& sound, const
                          Constant::AssetPriority::SoundAsset, params, {}, std::move(userData));
 }
 
-// Stores one changed group setting and saves the store at once, so a crash
-// later in the session keeps it.
+// Stores one changed group setting; the store is saved at the end of the
+// frame (once for every change of the frame), so a crash later keeps it.
 template <class Store>
 void StoreSetting(const char* keyFormat, const std::string& soundGroupName, Store&& store) {
   framework::SettingComponent* settings = GameEntry::Setting();
@@ -60,7 +60,7 @@ void StoreSetting(const char* keyFormat, const std::string& soundGroupName, Stor
     return;
   }
   store(*settings, key);
-  settings->Save();  // a failed save logs the file and the reason itself
+  settings->RequestSave();  // written at the end of the frame; a failed save logs the file and the reason
 }
 
 }  // namespace

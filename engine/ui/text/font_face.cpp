@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -18,7 +19,7 @@ namespace engine {
 class FreeTypeLibrary {
  public:
   static std::shared_ptr<FreeTypeLibrary> Shared() {
-    static std::weak_ptr<FreeTypeLibrary> shared;  // main thread only, like the rest of the engine
+    static std::weak_ptr<FreeTypeLibrary> shared;  // under the face lock
     auto library = shared.lock();
     if (!library) {
       library = std::shared_ptr<FreeTypeLibrary>(new FreeTypeLibrary());
@@ -53,7 +54,23 @@ int SizeKey(float pixelSize) {
 
 }  // namespace
 
+namespace {
+
+// Fonts are decoded on asset loader threads too: opening and closing faces
+// of the one FreeType library, and the shared set, take this lock.
+std::recursive_mutex& FaceMutex() {
+  static std::recursive_mutex mutex;  // a face may die while the lock is held
+  return mutex;
+}
+
+}  // namespace
+
 std::shared_ptr<FontFace> FontFace::FromBytes(std::string label, std::shared_ptr<const std::string> bytes) {
+  std::lock_guard lock(FaceMutex());
+  return OpenLocked(std::move(label), std::move(bytes));
+}
+
+std::shared_ptr<FontFace> FontFace::OpenLocked(std::string label, std::shared_ptr<const std::string> bytes) {
   std::shared_ptr<FontFace> face(new FontFace());
   face->m_Label = std::move(label);
   face->m_Library = FreeTypeLibrary::Shared();
@@ -71,8 +88,53 @@ std::shared_ptr<FontFace> FontFace::FromBytes(std::string label, std::shared_ptr
   return face;
 }
 
+namespace {
+
+// Open faces by label; the bytes decide whether a face is the same file.
+std::unordered_multimap<std::string, std::weak_ptr<FontFace>>& SharedFaces() {
+  static std::unordered_multimap<std::string, std::weak_ptr<FontFace>> faces;
+  return faces;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontFace::FindShared(const std::string& label) {
+  std::lock_guard lock(FaceMutex());
+  auto [first, last] = SharedFaces().equal_range(label);
+  for (auto it = first; it != last; ++it) {
+    if (std::shared_ptr<FontFace> open = it->second.lock()) return open;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<FontFace> FontFace::Shared(const std::string& label, std::shared_ptr<const std::string> bytes) {
+  std::lock_guard lock(FaceMutex());
+  auto& faces = SharedFaces();
+  auto [first, last] = faces.equal_range(label);
+  for (auto it = first; it != last;) {
+    std::shared_ptr<FontFace> open = it->second.lock();
+    if (!open) {
+      it = faces.erase(it);
+      continue;
+    }
+    if (open->m_Bytes == bytes || *open->m_Bytes == *bytes) return open;
+    ++it;
+  }
+  std::shared_ptr<FontFace> face = OpenLocked(label, std::move(bytes));
+  faces.emplace(label, face);
+  return face;
+}
+
+int FontFace::SharedCount() {
+  std::lock_guard lock(FaceMutex());
+  int alive = 0;
+  for (const auto& [label, face] : SharedFaces()) alive += face.expired() ? 0 : 1;
+  return alive;
+}
+
 FontFace::~FontFace() {
   m_Sizes.clear();  // FT_Done_Face frees the sizes itself
+  std::lock_guard lock(FaceMutex());
   if (m_Face) FT_Done_Face(static_cast<FT_Face>(m_Face));
 }
 

@@ -45,6 +45,15 @@ class FontFace {
   // Opens the font in `bytes` (kept alive by the face). `label` names it in
   // errors. Throws EngineException when FreeType cannot read it.
   static std::shared_ptr<FontFace> FromBytes(std::string label, std::shared_ptr<const std::string> bytes);
+  // The face already open for the same label and the same bytes while one is
+  // alive (every font asset naming a file shares its face and glyph cache),
+  // else a new one as FromBytes. Safe from any thread.
+  static std::shared_ptr<FontFace> Shared(const std::string& label, std::shared_ptr<const std::string> bytes);
+  // The open shared face of that label, or null: a font file named by an
+  // absolute path is then not read again.
+  static std::shared_ptr<FontFace> FindShared(const std::string& label);
+  // Faces alive in the shared set (tests).
+  static int SharedCount();
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -71,6 +80,7 @@ class FontFace {
  private:
   struct Sized;
   FontFace() = default;
+  static std::shared_ptr<FontFace> OpenLocked(std::string label, std::shared_ptr<const std::string> bytes);
   Sized& At(float pixelSize);
 
   std::string m_Label;

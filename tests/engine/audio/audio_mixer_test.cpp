@@ -1,6 +1,8 @@
 // Headless mixing: what is heard when, at what level, and for how long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,6 +153,55 @@ TEST(AudioMixerTest, AdvanceMixesExactlyTheElapsedGameTime) {
   mixer.Advance(-1.0);
   mixer.Advance(0.0);
   EXPECT_EQ(mixer.RenderedFrames(), 2U * kAudioSampleRate);
+}
+
+// Headless and idle (no voice playing, nothing captured), Advance only
+// counts frames; a voice started between two frames is mixed from the next
+// one on exactly as by a mixer that mixed silence all along.
+TEST(AudioMixerTest, IdleAdvanceMixesNothingAndAVoiceStartedLaterIsExact) {
+  const auto clip = SineClip(0.05, 0.5, 440.0);
+  AudioMixer idle;
+  AudioMixer busy;  // captures throughout, so it mixes every frame
+  busy.StartCapture();
+  for (int i = 0; i < 7; ++i) {
+    idle.Advance(1.0 / 60.0);
+    busy.Advance(1.0 / 60.0);
+  }
+  EXPECT_EQ(idle.MixedFrames(), 0U);
+  EXPECT_EQ(idle.RenderedFrames(), busy.RenderedFrames());
+  // Paused voices are silent too: still nothing to mix.
+  const VoiceId paused = idle.Play(clip, {.Paused = true});
+  idle.Advance(1.0 / 60.0);
+  busy.Advance(1.0 / 60.0);
+  EXPECT_EQ(idle.MixedFrames(), 0U);
+  idle.Stop(paused);
+
+  const std::size_t before = busy.TakeCapture().size();
+  EXPECT_EQ(before, 2 * busy.RenderedFrames());
+  idle.StartCapture();
+  idle.Play(clip);
+  busy.Play(clip);
+  for (int i = 0; i < 6; ++i) {
+    idle.Advance(1.0 / 60.0);
+    busy.Advance(1.0 / 60.0);
+  }
+  const auto heardIdle = idle.TakeCapture();
+  const auto heardBusy = busy.TakeCapture();
+  ASSERT_EQ(heardIdle.size(), heardBusy.size());
+  EXPECT_EQ(heardIdle, heardBusy);
+  // The clip from its first sample on, then silence once it ended.
+  ASSERT_GT(heardIdle.size(), clip->Samples().size());
+  EXPECT_TRUE(std::equal(clip->Samples().begin(), clip->Samples().end(), heardIdle.begin()));
+  EXPECT_EQ(idle.RenderedFrames(), busy.RenderedFrames());
+  EXPECT_EQ(idle.RenderedFrames(), static_cast<std::uint64_t>(std::floor(14.0 / 60.0 * kAudioSampleRate + 1e-6)));
+
+  // Idle again once the clip ended and capture stopped.
+  idle.StopCapture();
+  const std::uint64_t mixed = idle.MixedFrames();
+  EXPECT_GT(mixed, 0U);
+  idle.Advance(1.0 / 60.0);
+  EXPECT_EQ(idle.PlayingCount(), 0U);
+  EXPECT_EQ(idle.MixedFrames(), mixed);
 }
 
 TEST(AudioMixerTest, ClippedSumAndSixteenBitOutput) {

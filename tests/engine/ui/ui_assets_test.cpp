@@ -47,6 +47,26 @@ TEST_F(UiAssetTest, FontDescriptorsOpenSystemAndAssetFonts) {
   EXPECT_NEAR(la.lines[1].height, 1.5f * lb.lines[1].height, 1e-3f);
 }
 
+// Font assets naming the same file share one open face (and its glyph
+// cache) while any of them is alive; different bytes under a name do not.
+TEST_F(UiAssetTest, FontAssetsOfOneFileShareTheirFace) {
+  const std::string system = R"({"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 20})";
+  auto first = DecodeFontAsset("A.font", system, load);
+  auto second = DecodeFontAsset("B.font", system, load);
+  EXPECT_EQ(first->Face(FontStyle::Regular).face, second->Face(FontStyle::Regular).face);
+  auto fromAssets = DecodeFontAsset("C.font", R"({"file": "Fonts/Main.ttf"})", load);
+  auto again = DecodeFontAsset("D.font", R"({"file": "Fonts/Main.ttf"})", load);
+  EXPECT_EQ(fromAssets->Face(FontStyle::Regular).face, again->Face(FontStyle::Regular).face);
+  // Another root's asset of the same name with other bytes gets its own face.
+  assets["Fonts/Main.ttf"] = std::make_shared<BytesAsset>("Fonts/Main.ttf", *ReadFontFile(test::kDejaVuSansBold));
+  auto other = DecodeFontAsset("E.font", R"({"file": "Fonts/Main.ttf"})", load);
+  EXPECT_NE(other->Face(FontStyle::Regular).face, fromAssets->Face(FontStyle::Regular).face);
+  const int alive = FontFace::SharedCount();
+  first.reset();
+  second.reset();
+  EXPECT_EQ(FontFace::SharedCount(), alive - 1);  // the last holder closes the face
+}
+
 TEST_F(UiAssetTest, BadFontDescriptorsAreRefusedWithTheValue) {
   std::string outside = (std::filesystem::temp_directory_path() / "brk_font_test.ttf").string();
   std::filesystem::copy_file(test::kDejaVuSans, outside, std::filesystem::copy_options::overwrite_existing);

@@ -185,6 +185,9 @@ TEST_F(FileSystemTest, ReopenKeepsRecordsAndStoredCapacities) {
 TEST_F(FileSystemTest, CreateAcceptsAnEmptyFileAndMakesFolders) {
   WriteFile(PathOf("prefs.dat"), "");
   FileSystem* fs = CreateDefault("prefs.dat");
+  // Built aside and moved in whole: nothing but the container is left.
+  EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.dat"), std::vector<fs::path>{PathOf("prefs.dat")});
+  EXPECT_GT(fs::file_size(PathOf("prefs.dat")), 0U);
   fs->WriteFile("x", "y");
   FileSystem* nested = CreateDefault("deep/er/prefs.dat");
   EXPECT_TRUE(fs::exists(PathOf("deep/er/prefs.dat")));

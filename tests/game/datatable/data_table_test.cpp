@@ -86,6 +86,51 @@ TEST(DataTableBinary, RecordsAndFailures) {
       << failed.ErrorMessage;
 }
 
+// Rows live in the table's blocks: they span several blocks, survive their
+// table while held (also rows after a refused or broken one, whose place is
+// reused), and are found by ids of any sign and spread.
+TEST(DataTableRows, HeldRowsOutliveTheTableAcrossBlocksAndRefusedRows) {
+  std::vector<std::int32_t> ids;
+  for (int i = 0; i < 300; ++i) ids.push_back(i % 3 == 0 ? -7 * i - 1 : 1000003 * i);
+  std::string text;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    text += MusicRow(std::to_string(ids[i]), "Name" + std::to_string(i)) + "\n";
+    if (i == 150) text += MusicRow(std::to_string(ids[0]), "Twice") + "\n";  // refused: ends the read
+  }
+  std::shared_ptr<const DRMusic> first, last, missing;
+  std::weak_ptr<const DRMusic> weak;
+  {
+    framework::DataTable table(MusicType(), std::nullopt);
+    auto result = table.ParseData("Music.txt", text);
+    EXPECT_FALSE(result.Ok);
+    ASSERT_EQ(table.Count(), 151u);
+    // The rest read into the same table after the refused row.
+    std::string rest;
+    for (std::size_t i = 151; i < ids.size(); ++i) rest += MusicRow(std::to_string(ids[i]), "Name" + std::to_string(i)) + "\n";
+    rest += MusicRow("x", "Broken");  // fails, after every row before it was kept
+    EXPECT_FALSE(table.ParseData("Music.txt", rest).Ok);
+    ASSERT_EQ(table.Count(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      auto row = table.GetDataRow<DRMusic>(ids[i]);
+      ASSERT_NE(row, nullptr) << ids[i];
+      EXPECT_EQ(row->AssetName, "Name" + std::to_string(i));
+      EXPECT_EQ(table.GetAllDataRows()[i], row);
+    }
+    EXPECT_FALSE(table.HasDataRow(1));
+    EXPECT_FALSE(table.HasDataRow(-2));
+    first = table.GetDataRow<DRMusic>(ids.front());
+    last = table.GetDataRow<DRMusic>(ids.back());
+    weak = last;
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->AssetName, "Name0");
+  EXPECT_EQ(last->AssetName, "Name299");
+  first.reset();
+  EXPECT_FALSE(weak.expired());  // one held row keeps the rows' storage
+  last.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
 TEST(DataTableBinary, OnlyExactBytesSuffixIsBinary) {
   framework::DataTable table(MusicType(), std::nullopt);
   auto result = table.ParseData("Music.BYTES", MusicRow("1", "A"));

@@ -144,10 +144,11 @@ TEST_F(LuaLocalizationHelperTest, SwitchToRussianStoresFontsAndLoadsInOrder) {
   Run(R"(helper:SetLocalizationLanguage(39, "Story1"))");
   EXPECT_FALSE(Localization().HasRawString("stale"));
   EXPECT_EQ(Helper().GetLocalizationLanguage(), 39);
+  Step(1);  // the settings are saved at the end of the frame
   framework::SettingStore stored(PersistentPath());
   ASSERT_TRUE(stored.Load());
   EXPECT_EQ(stored.GetString(Constant::Setting::Language), "Russian");
-  Step(5);
+  Step(4);
   ASSERT_NE(UiFonts::MainRichTextFont(), nullptr);
   EXPECT_EQ(UiFonts::MainRichTextFont()->GetName(),
             "Assets/GameMain/FontRichText/Russian/Russian_SDF_512.asset");

@@ -72,22 +72,27 @@ TEST_F(SoundExtensionTest, UISoundIsHeardAndMuteAndVolumeChangeWhatIsHeard) {
   EXPECT_NEAR(Rms(Listen(1.0), 0.0, 1.0), full * 0.25, full * 0.05);
 }
 
-TEST_F(SoundExtensionTest, MuteAndVolumeAreStoredAndSavedAtOnce) {
+TEST_F(SoundExtensionTest, MuteAndVolumeAreStoredAndSavedAtTheEndOfTheFrame) {
   SoundExtension::Mute(Sound(), "Music", true);
   SoundExtension::SetVolume(Sound(), "Music", 0.5F);
   SoundExtension::SetVolume(Sound(), "UISound", 0.25F);
+  // The three changes of the frame are written together once it ends.
+  EXPECT_FALSE(StoredSettings().HasSetting("Setting.MusicMuted"));
+  Frames(1);
   framework::SettingStore stored = StoredSettings();
   EXPECT_TRUE(stored.GetBool("Setting.MusicMuted", false));
   EXPECT_FLOAT_EQ(stored.GetFloat("Setting.MusicVolume", -1.0F), 0.5F);
   EXPECT_FLOAT_EQ(stored.GetFloat("Setting.UISoundVolume", -1.0F), 0.25F);
 
   SoundExtension::Mute(Sound(), "Music", false);
+  Frames(1);
   EXPECT_FALSE(StoredSettings().GetBool("Setting.MusicMuted", true));
   EXPECT_FALSE(SoundExtension::IsMuted(Sound(), "Music"));
 
   // The store holds finite numbers only: NaN stores what the group made of it.
   SoundExtension::SetVolume(Sound(), "Sound", std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(SoundExtension::GetVolume(Sound(), "Sound"), 0.0F);
+  Frames(1);
   EXPECT_EQ(StoredSettings().GetFloat("Setting.SoundVolume", -1.0F), 0.0F);
 }
 
