@@ -2,6 +2,7 @@
 #include "game/input/wrap_input_component.h"
 
 #include <string>
+#include <string_view>
 
 #include "game/input/input_component.h"
 #include "game/input/input_types.h"
@@ -12,10 +13,11 @@ namespace Brackenly {
 namespace {
 
 // The control map's action, or a Lua-visible error naming map and action.
-engine::InputAction& FindAction(const InputComponent& self, const std::string& map, const std::string& action) {
+// Names are viewed, not copied: scripts poll actions every frame.
+engine::InputAction& FindAction(const InputComponent& self, std::string_view map, std::string_view action) {
   PlayerControls* controls = self.InputActions();
   engine::InputActionMap* found = controls ? controls->FindMap(map) : nullptr;
-  if (!found) throw std::runtime_error("The control map has no action map named '" + map + "'.");
+  if (!found) throw std::runtime_error("The control map has no action map named '" + std::string(map) + "'.");
   return (*found)[action];
 }
 
@@ -70,14 +72,14 @@ void RegisterInputComponentLua(lua_State* L) {
       .Doc("Seconds since the player last touched or pressed anything.")
       // The control map's other actions, for the scripts: value as x, y.
       .Method("ReadActionValue",
-              [](const C& self, std::string map, std::string action) {
+              [](const C& self, std::string_view map, std::string_view action) {
                 glm::vec2 v = FindAction(self, map, action).ReadVector2();
                 return std::tuple<float, float>(v.x, v.y);
               })
       .Doc("The value of a control-map action as x, y; raises when the map has no such action map.",
            {"mapName", "actionName"})
-      .Method("IsActionPressed", [](const C& self, std::string map,
-                                    std::string action) { return FindAction(self, map, action).IsPressed(); })
+      .Method("IsActionPressed", [](const C& self, std::string_view map,
+                                    std::string_view action) { return FindAction(self, map, action).IsPressed(); })
       .Doc("True while a control-map action is pressed; raises when the map has no such action map.",
            {"mapName", "actionName"});
 

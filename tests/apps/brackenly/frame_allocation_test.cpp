@@ -33,8 +33,8 @@ namespace {
 using Brackenly::GameEntry;
 using framework::test::TempDir;
 
-// The demo's looping main theme (its Music table's row 1), started at the
-// end of the warm-up so a sound plays through the counted frames.
+// The demo's looping main theme (its Music table's row 1), started once the
+// demo has finished its life so a sound plays through the counted frames.
 constexpr int kMusicId = 1;
 std::optional<int> g_MusicSerialId;
 
@@ -81,17 +81,21 @@ std::vector<std::string> NotRunning() {
   return missing;
 }
 
+// The demo plays a whole life by itself (choices time out) and asks to quit
+// on its end screen; the test keeps it on that screen, lets the theme load
+// and fade in, and counts there.
 TEST(RunnerFrameAllocationTest, SteadyFramesOfTheDemoAllocateNothing) {
-  constexpr long long kWarmUp = 300;   // the demo's start-up, its screen, the theme's load and fade-in
-  constexpr long long kCounted = 300;  // frames counted after the warm-up
+  constexpr long long kSettle = 120;   // frames on the end screen before counting (the theme's load and fade-in)
+  constexpr long long kCounted = 300;  // frames counted after that
   constexpr long long kBootFrames = 10;
+  constexpr long long kFrameLimit = 20000;
   const char* binary = std::getenv("BRK_BINARY_DIR");
   ASSERT_NE(binary, nullptr) << "run through ctest";
   TempDir persistent;
   runner::RunOptions options;
   options.AssetRoot = std::filesystem::path(binary) / "demo/assets";
   options.PersistentDataPath = persistent.Path() / "demo";
-  options.Frames = kWarmUp + kCounted + 1;
+  options.Frames = kFrameLimit;
   options.FixedDelta = 1.0 / 30;
 
   LuaCounter lua;
@@ -103,14 +107,18 @@ TEST(RunnerFrameAllocationTest, SteadyFramesOfTheDemoAllocateNothing) {
   long long quitAsked = 0;
   std::vector<std::string> missingAtStart;
   std::vector<std::string> missingAtEnd;
+  long long countFrom = 0;  // the first counted frame, once the demo asked to quit
   options.AfterFrame = [&](long long frame) {
-    // The demo ends itself once its screen has been up a while; the test
-    // keeps it running to count steady frames.
+    // The demo ends itself on its end screen; the test keeps it running
+    // there until the counted frames are over, then lets it quit.
     if (auto* base = GameEntry::Base(); base && base->ShutdownRequest()) {
-      base->ClearShutdownRequest();
-      if (quitAsked == 0) quitAsked = frame;
+      if (quitAsked == 0) {
+        quitAsked = frame;
+        countFrom = frame + kSettle;
+      }
+      if (frame <= countFrom + kCounted) base->ClearShutdownRequest();
     }
-    if (frame == kWarmUp - 60 && GameEntry::Sound()) {
+    if (quitAsked > 0 && frame == quitAsked + 1 && GameEntry::Sound()) {
       g_MusicSerialId = Brackenly::SoundExtension::PlayMusic(*GameEntry::Sound(), kMusicId);
     }
     // The first frames build the demo's screen: they must be seen to
@@ -130,7 +138,7 @@ TEST(RunnerFrameAllocationTest, SteadyFramesOfTheDemoAllocateNothing) {
       lua_setallocf(L, lua.Next, lua.NextData);
       bootLuaAllocations = std::exchange(lua.Allocations, 0);
     }
-    if (frame == kWarmUp) {
+    if (countFrom > 0 && frame == countFrom) {
       missingAtStart = NotRunning();
       L = LuaState();
       if (L != nullptr) {
@@ -138,7 +146,7 @@ TEST(RunnerFrameAllocationTest, SteadyFramesOfTheDemoAllocateNothing) {
         lua_setallocf(L, &LuaCounter::Allocate, &lua);
       }
       framework::test::StartCountingAllocations();
-    } else if (frame == kWarmUp + kCounted) {
+    } else if (countFrom > 0 && frame == countFrom + kCounted) {
       cppAllocations = framework::test::StopCountingAllocations();
       if (L != nullptr) lua_setallocf(L, lua.Next, lua.NextData);
       missingAtEnd = NotRunning();
@@ -151,8 +159,8 @@ TEST(RunnerFrameAllocationTest, SteadyFramesOfTheDemoAllocateNothing) {
 
   EXPECT_EQ(status, runner::kExitOk) << out;
   ASSERT_NE(L, nullptr) << "the Lua host never started";
-  EXPECT_GT(quitAsked, 0) << "the demo never completed its screen";
-  EXPECT_LT(quitAsked, kWarmUp) << "the demo's screen was still building when counting began";
+  ASSERT_GT(quitAsked, 0) << "the demo never reached its end screen in " << kFrameLimit << " frames";
+  ASSERT_NE(cppAllocations, -1) << "the counted frames never ended";
   for (const std::string& what : missingAtStart) ADD_FAILURE() << "not running when counting began: " << what;
   for (const std::string& what : missingAtEnd) ADD_FAILURE() << "not running when counting ended: " << what;
   EXPECT_GT(bootCppAllocations, 0) << "the host's allocations are not counted";
