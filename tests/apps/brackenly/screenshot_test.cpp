@@ -1,14 +1,18 @@
 // Headless pictures of the bundled demo through the runner: its first
-// screen matches the committed reference picture, and a picture that cannot
-// be written fails the run with its own exit status.
+// screen and the screens along its scripted path match the committed
+// reference pictures, and a picture that cannot be written fails the run
+// with its own exit status.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "apps/brackenly/runner.h"
 #include "apps/brackenly/starter.h"
 #include "engine/gfx/pixel_image.h"
+#include "engine/gfx/screenshot_requests.h"
 #include "tests/engine/gfx/reference_image.h"
 #include "tests/framework/support/test_support.h"
 
@@ -42,6 +46,46 @@ TEST_F(ScreenshotTest, TheDemosFirstScreenMatchesItsReference) {
   EXPECT_EQ(picture.width, 360);
   EXPECT_EQ(picture.height, 640);
   EXPECT_TRUE(engine::test::MatchesReference(picture, "tests/apps/brackenly/reference/demo_first_screen.png"));
+}
+
+// Each screen the scripted path passes, pictured a little after it came in
+// (frame numbers of the path at 30 frames a second; the log's "screen X
+// (frame N)" lines count from the scripts' start, 3 frames later). When the
+// demo or its path changes, refresh as above and look at the pictures. The
+// investment map is left out: its clouds carry no sprites yet, so it shows
+// the bare background.
+TEST_F(ScreenshotTest, TheDemosScreensAlongItsScriptedPathMatchTheirReferences) {
+  struct Shot {
+    long long frame;
+    const char* name;
+  };
+  const std::vector<Shot> shots = {
+      {300, "life_chinese"}, {410, "family"}, {1085, "achievements"}, {1150, "end"},
+  };
+  const char* source = std::getenv("BRK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "run through ctest";
+  runner::RunOptions options = DemoOptions();
+  options.Frames = 2400;
+  options.InputFile = std::filesystem::path(source) / "demo/scripted-path.input";
+  options.AfterFrame = [&](long long frame) {
+    for (const Shot& shot : shots) {
+      // Asked after this frame, taken at the end of the next one.
+      if (frame == shot.frame) {
+        engine::RequestScreenshot({(m_Dir.Path() / (std::string(shot.name) + ".png")).string(), 360, 640});
+      }
+    }
+  };
+  ::testing::internal::CaptureStdout();
+  const int status = runner::RunGame(options);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, runner::kExitOk) << out;
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.name);
+    const std::filesystem::path path = m_Dir.Path() / (std::string(shot.name) + ".png");
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no picture at frame " << shot.frame;
+    EXPECT_TRUE(engine::test::MatchesReference(engine::LoadPng(path),
+                                               std::string("tests/apps/brackenly/reference/demo_") + shot.name + ".png"));
+  }
 }
 
 TEST_F(ScreenshotTest, AnUnwritablePictureFailsTheRun) {
