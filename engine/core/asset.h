@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ class Asset : public Object {
  public:
   using Object::Object;
   const char* TypeName() const override { return "Asset"; }
+  // A named part of this asset (a sprite of an atlas), for references
+  // written "asset name#part"; null when it has no such part.
+  virtual std::shared_ptr<Asset> SubAsset(std::string_view /*name*/) const { return nullptr; }
 };
 
 // An asset kept as its raw bytes (text assets, scripts, tables, dictionaries).

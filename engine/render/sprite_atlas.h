@@ -30,6 +30,8 @@ class SpriteAtlas : public Asset {
   // Index of the sprite of that name, or -1.
   int IndexOf(std::string_view name) const;
   const std::vector<std::shared_ptr<Sprite>>& Sprites() const { return m_Sprites; }
+  // "atlas#Sprite" references name one sprite.
+  std::shared_ptr<Asset> SubAsset(std::string_view name) const override { return Find(name); }
 
  private:
   std::shared_ptr<Texture2D> m_Texture;

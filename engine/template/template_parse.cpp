@@ -180,14 +180,21 @@ int Parser::ReadLayer(const Json& v, const std::string& ptr) const {
 std::shared_ptr<Asset> Parser::LoadAsset(const Json& v, const std::string& ptr) {
   std::string name = ReadString(v, ptr);
   if (!m_Assets) Fail(ptr, fmt::format("cannot load asset '{}': no asset source given", name));
+  // "asset name#part": a named part of the asset, such as one sprite of an atlas.
+  const std::size_t hash = name.find('#');
+  const std::string assetName = name.substr(0, hash);
   std::shared_ptr<Asset> asset;
   try {
-    asset = m_Assets->LoadAssetNow(name);
+    asset = m_Assets->LoadAssetNow(assetName);
   } catch (const std::exception& e) {
-    Fail(ptr, fmt::format("cannot load asset '{}': {}", name, e.what()));
+    Fail(ptr, fmt::format("cannot load asset '{}': {}", assetName, e.what()));
   }
-  if (!asset) Fail(ptr, fmt::format("asset '{}' not found", name));
-  return asset;
+  if (!asset) Fail(ptr, fmt::format("asset '{}' not found", assetName));
+  if (hash == std::string::npos) return asset;
+  const std::string part = name.substr(hash + 1);
+  std::shared_ptr<Asset> sub = asset->SubAsset(part);
+  if (!sub) Fail(ptr, fmt::format("{} '{}' has no part named '{}'", asset->TypeName(), assetName, part));
+  return sub;
 }
 
 std::string Parser::ParseRef(const Json& v, const std::string& ptr, bool component) {

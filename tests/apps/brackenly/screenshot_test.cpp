@@ -51,16 +51,14 @@ TEST_F(ScreenshotTest, TheDemosFirstScreenMatchesItsReference) {
 // Each screen the scripted path passes, pictured a little after it came in
 // (frame numbers of the path at 30 frames a second; the log's "screen X
 // (frame N)" lines count from the scripts' start, 3 frames later). When the
-// demo or its path changes, refresh as above and look at the pictures. The
-// investment map is left out: its clouds carry no sprites yet, so it shows
-// the bare background.
+// demo or its path changes, refresh as above and look at the pictures.
 TEST_F(ScreenshotTest, TheDemosScreensAlongItsScriptedPathMatchTheirReferences) {
   struct Shot {
     long long frame;
     const char* name;
   };
   const std::vector<Shot> shots = {
-      {300, "life_chinese"}, {410, "family"}, {1085, "achievements"}, {1150, "end"},
+      {300, "life_chinese"}, {410, "family"}, {589, "invest"}, {1085, "achievements"}, {1150, "end"},
   };
   const char* source = std::getenv("BRK_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "run through ctest";

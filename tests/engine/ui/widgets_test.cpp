@@ -2,6 +2,7 @@
 // clip animations, and widgets built from a template.
 #include <gtest/gtest.h>
 
+#include "engine/render/sprite_atlas.h"
 #include "engine/scene/instantiate.h"
 #include "engine/template/memory_asset_source.h"
 #include "engine/template/template_asset.h"
@@ -338,6 +339,36 @@ TEST_F(WidgetTest, TemplatesCreateAndConfigureWidgets) {
   // Live instantiation copies the configured fields.
   SceneObject* copy = Instantiate(*root);
   EXPECT_EQ(copy->GetTransform()->Find("Quality")->GetSceneObject()->GetComponent<RichTextDropdown>()->Options().size(), 2u);
+}
+
+
+// A sprite field takes one sprite of an atlas as "atlas name#sprite name";
+// a name the atlas lacks is refused with the template's place.
+TEST_F(WidgetTest, TemplatesReferToOneSpriteOfAnAtlas) {
+  auto types = world.TypesPtr();
+  MemoryAssetSource assets(types);
+  auto texture = std::make_shared<Texture2D>("Icons.png", 4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255));
+  auto atlas = std::make_shared<SpriteAtlas>("Icons_scriptable.asset", texture);
+  atlas->Add(std::make_shared<Sprite>("Close", texture, Rect{0, 0, 2, 2}));
+  atlas->Add(std::make_shared<Sprite>("Ok", texture, Rect{2, 0, 2, 2}));
+  assets.AddAsset(atlas);
+  assets.AddText("Icon.template", R"({"name": "Icon", "rect": {}, "components": [
+    {"type": "Image", "sprite": "Icons_scriptable.asset#Ok"}]})");
+  assets.AddText("Bad.template", R"({"name": "Bad", "rect": {}, "components": [
+    {"type": "Image", "sprite": "Icons_scriptable.asset#Missing"}]})");
+  auto icon = std::dynamic_pointer_cast<TemplateAsset>(assets.LoadAssetNow("Icon.template"));
+  ASSERT_TRUE(icon);
+  SceneObject* root = Instantiate(*icon, world);
+  EXPECT_EQ(root->GetComponent<Image>()->GetSprite(), atlas->Find("Ok"));
+  try {
+    assets.LoadAssetNow("Bad.template");
+    ADD_FAILURE() << "a missing sprite was accepted";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("SpriteAtlas 'Icons_scriptable.asset' has no part named 'Missing'"),
+              std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("/components/0/sprite"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
