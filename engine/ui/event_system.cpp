@@ -85,20 +85,20 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
   if (object && !object->IsAlive()) object = nullptr;
   if (before == object) return;
   m_Selected.reset();
-  if (before) execute_events::Execute(before, EventKind::Deselect, m_BaseData);
+  if (before) event_dispatch::Execute(before, EventKind::Deselect, m_BaseData);
   m_Selected = WeakFrom(object);
-  if (object) execute_events::Execute(object, EventKind::Select, m_BaseData);
+  if (object) event_dispatch::Execute(object, EventKind::Select, m_BaseData);
 }
 
 bool EventSystem::Submit() {
   if (!IsActiveAndEnabled()) return false;
-  return execute_events::Execute(Lock(m_Selected), EventKind::Submit, m_BaseData);
+  return event_dispatch::Execute(Lock(m_Selected), EventKind::Submit, m_BaseData);
 }
 
 bool EventSystem::Move(glm::vec2 direction) {
   if (!IsActiveAndEnabled()) return false;
   m_BaseData.moveDirection = direction;
-  return execute_events::Execute(Lock(m_Selected), EventKind::Move, m_BaseData);
+  return event_dispatch::Execute(Lock(m_Selected), EventKind::Move, m_BaseData);
 }
 
 void EventSystem::UpdateHover(PointerEventData& data, SceneObject* hit) {
@@ -110,13 +110,13 @@ void EventSystem::UpdateHover(PointerEventData& data, SceneObject* hit) {
   }
   for (SceneObject* o : old) {
     if (std::find(now.begin(), now.end(), o) == now.end()) {
-      execute_events::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+      event_dispatch::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     }
   }
-  data.pointerEnter = WeakFrom(execute_events::GetEventHandler<IPointerEnterHandler>(hit));
+  data.pointerEnter = WeakFrom(event_dispatch::GetEventHandler<IPointerEnterHandler>(hit));
   for (auto it = now.rbegin(); it != now.rend(); ++it) {  // outermost first, as the pointer comes in
     if (std::find(old.begin(), old.end(), *it) == old.end()) {
-      execute_events::Execute<IPointerEnterHandler>(*it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+      event_dispatch::Execute<IPointerEnterHandler>(*it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
     }
   }
   before.clear();
@@ -153,18 +153,18 @@ void EventSystem::UpdateDrag(PointerEventData& data) {
     if (glm::dot(moved, moved) < threshold * threshold) return;
     data.dragging = true;
     began = true;
-    execute_events::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    event_dispatch::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     SceneObject* press = Lock(data.pointerPress);
     if (press && press != drag) {
       // Dragging something else (a scroll view under a button) ends the press.
-      execute_events::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      event_dispatch::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
       data.eligibleForClick = false;
       data.pointerPress.reset();
       data.pointerClick.reset();
     }
   }
   if (began || data.delta != glm::vec2(0.0f)) {
-    execute_events::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    event_dispatch::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
   }
 }
 
@@ -182,14 +182,14 @@ void EventSystem::PointerDown(glm::vec2 position, int pointerId, PointerButton b
   data.eligibleForClick = true;
   data.pointerPressRaycast = WeakFrom(hit);
   data.pressEventCamera.reset();  // overlay canvases: screen points are world points
-  SceneObject* down = execute_events::GetEventHandler<IPointerDownHandler>(hit);
-  SceneObject* click = execute_events::GetEventHandler<IPointerClickHandler>(hit);
+  SceneObject* down = event_dispatch::GetEventHandler<IPointerDownHandler>(hit);
+  SceneObject* click = event_dispatch::GetEventHandler<IPointerClickHandler>(hit);
   SceneObject* previousClick = Lock(data.pointerClick);
   data.pointerClick = WeakFrom(click);
   data.pointerPress = WeakFrom(down ? down : click);
-  SceneObject* select = execute_events::GetEventHandler<ISelectHandler>(hit);
+  SceneObject* select = event_dispatch::GetEventHandler<ISelectHandler>(hit);
   if (select != CurrentSelectedGameObject()) SetSelectedGameObject(select);
-  if (down) execute_events::Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  if (down) event_dispatch::Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
   double now = GetWorld().GetTime().UnscaledTime();
   if (click && previousClick == click && data.clickTime >= 0 && now - data.clickTime < kDoubleClickSeconds) {
     ++data.clickCount;
@@ -197,17 +197,17 @@ void EventSystem::PointerDown(glm::vec2 position, int pointerId, PointerButton b
     data.clickCount = 1;
   }
   data.clickTime = now;
-  SceneObject* drag = execute_events::GetEventHandler<IDragHandler>(hit);
+  SceneObject* drag = event_dispatch::GetEventHandler<IDragHandler>(hit);
   data.pointerDrag = WeakFrom(drag);
-  if (drag) execute_events::Execute(drag, EventKind::InitializePotentialDrag, data);
+  if (drag) event_dispatch::Execute(drag, EventKind::InitializePotentialDrag, data);
 }
 
 void EventSystem::EndDrag(PointerEventData& data, SceneObject* hit) {
-  if (SceneObject* drop = execute_events::GetEventHandler<IDropHandler>(hit)) {
-    execute_events::Execute<IDropHandler>(drop, [&](IDropHandler& h) { h.OnDrop(data); });
+  if (SceneObject* drop = event_dispatch::GetEventHandler<IDropHandler>(hit)) {
+    event_dispatch::Execute<IDropHandler>(drop, [&](IDropHandler& h) { h.OnDrop(data); });
   }
   if (SceneObject* drag = Lock(data.pointerDrag)) {
-    execute_events::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    event_dispatch::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
   }
   data.dragging = false;
 }
@@ -219,11 +219,11 @@ void EventSystem::PointerUp(glm::vec2 position, int pointerId, PointerButton but
   if (!data.pressed) return;
   SceneObject* hit = Lock(data.pointerCurrentRaycast);
   if (SceneObject* press = Lock(data.pointerPress)) {
-    execute_events::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    event_dispatch::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   }
   SceneObject* click = Lock(data.pointerClick);
-  if (click && data.eligibleForClick && execute_events::GetEventHandler<IPointerClickHandler>(hit) == click) {
-    execute_events::Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  if (click && data.eligibleForClick && event_dispatch::GetEventHandler<IPointerClickHandler>(hit) == click) {
+    event_dispatch::Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
   }
   if (data.dragging) EndDrag(data, hit);
   data.pressed = false;
@@ -243,8 +243,8 @@ void EventSystem::Scroll(glm::vec2 position, glm::vec2 delta, int pointerId) {
   PointerEventData& data = Data(pointerId, PointerButton::Left);
   data.scrollDelta = delta;
   SceneObject* hit = Lock(data.pointerCurrentRaycast);
-  if (SceneObject* handler = execute_events::GetEventHandler<IScrollHandler>(hit)) {
-    execute_events::Execute<IScrollHandler>(handler, [&](IScrollHandler& h) { h.OnScroll(data); });
+  if (SceneObject* handler = event_dispatch::GetEventHandler<IScrollHandler>(hit)) {
+    event_dispatch::Execute<IScrollHandler>(handler, [&](IScrollHandler& h) { h.OnScroll(data); });
   }
 }
 
@@ -253,7 +253,7 @@ void EventSystem::OnDisable() {
     PointerEventData& data = entry.second;  // a plain reference: lambdas cannot capture bindings in C++20
     if (data.dragging) {
       if (SceneObject* drag = Lock(data.pointerDrag)) {
-        execute_events::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        event_dispatch::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
       }
     }
   }

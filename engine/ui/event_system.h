@@ -96,7 +96,7 @@ class EventSystem : public Component {
 };
 
 // Handler lookup and calls, also used by widgets that forward events.
-namespace execute_events {
+namespace event_dispatch {
 
 // The nearest object from `start` upwards with a running component that
 // implements Handler, or null.
@@ -116,8 +116,8 @@ bool Execute(SceneObject* object, EventKind kind, PointerEventData& data);
 // handler's object, or null when none handles it.
 SceneObject* ExecuteHierarchy(SceneObject* start, EventKind kind, PointerEventData& data);
 
-}  // namespace execute_events
+}  // namespace event_dispatch
 
 }  // namespace engine
 
-#include "engine/ui/execute_events.inl"
+#include "engine/ui/event_dispatch.inl"

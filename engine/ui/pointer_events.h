@@ -40,7 +40,7 @@ struct PointerEventData {
 };
 
 // Every kind of event the event system sends; forwarding widgets pass an
-// event on by kind (execute_events::Execute).
+// event on by kind (event_dispatch::Execute).
 enum class EventKind {
   PointerEnter,
   PointerExit,

@@ -49,7 +49,7 @@ void BaseDrag::OnEndDrag(engine::PointerEventData& data) {
     auto target = ref.lock();
     if (!target || !target->IsAlive()) continue;
     data.pointerPressRaycast = ref;
-    engine::execute_events::Execute(target.get(), engine::EventKind::Drop, data);
+    engine::event_dispatch::Execute(target.get(), engine::EventKind::Drop, data);
   }
 }
 

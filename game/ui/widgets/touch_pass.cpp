@@ -18,17 +18,17 @@ void UITouchPass::OnInitializePotentialDrag(engine::PointerEventData& data) {
 }
 
 void UITouchPass::OnDrag(engine::PointerEventData& data) {
-  engine::execute_events::Execute(CacheSceneObject(), engine::EventKind::Drag, data);
+  engine::event_dispatch::Execute(CacheSceneObject(), engine::EventKind::Drag, data);
 }
 
 void UITouchPass::OnEndDrag(engine::PointerEventData& data) {
   engine::SceneObject* receiver = CacheSceneObject();
   m_CacheSceneObject.reset();
-  engine::execute_events::Execute(receiver, engine::EventKind::EndDrag, data);
+  engine::event_dispatch::Execute(receiver, engine::EventKind::EndDrag, data);
 }
 
 void UITouchPass::OnScroll(engine::PointerEventData& data) {
-  engine::execute_events::Execute(CacheSceneObject(), engine::EventKind::Scroll, data);
+  engine::event_dispatch::Execute(CacheSceneObject(), engine::EventKind::Scroll, data);
 }
 
 engine::ComponentTypeInfo GlobalClickHandler::TypeInfo() {

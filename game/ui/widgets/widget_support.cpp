@@ -32,10 +32,10 @@ engine::SceneObject* PassEvent(engine::SceneObject& self, engine::PointerEventDa
   for (const engine::RaycastResult& hit : hits) {
     engine::SceneObject* object = hit.object;
     if (!object || !object->IsAlive() || object == own) continue;
-    engine::SceneObject* handler = engine::execute_events::GetEventHandler(object, kind);
+    engine::SceneObject* handler = engine::event_dispatch::GetEventHandler(object, kind);
     if (handler) {
       if (handler->GetComponent<UITouchPass>()) return nullptr;
-      engine::execute_events::Execute(handler, kind, data);
+      engine::event_dispatch::Execute(handler, kind, data);
       return handler;
     }
     engine::Graphic* graphic = object->GetComponent<engine::Graphic>();

@@ -119,9 +119,9 @@ TEST_F(EventSystemKindsTest, HandlersAreFoundOnTheNearestAncestor) {
   log.clear();
   events->Click({100, 50});
   EXPECT_EQ(log, (std::vector<std::string>{"Row:down", "Row:up", "Row:click"}));
-  EXPECT_EQ(execute_events::GetEventHandler(icon, EventKind::Scroll), row);
-  EXPECT_EQ(execute_events::GetEventHandler(icon, EventKind::PointerClick), icon);
-  EXPECT_EQ(execute_events::GetEventHandler(canvas->GetSceneObject(), EventKind::Drop), nullptr);
+  EXPECT_EQ(event_dispatch::GetEventHandler(icon, EventKind::Scroll), row);
+  EXPECT_EQ(event_dispatch::GetEventHandler(icon, EventKind::PointerClick), icon);
+  EXPECT_EQ(event_dispatch::GetEventHandler(canvas->GetSceneObject(), EventKind::Drop), nullptr);
 }
 
 TEST_F(EventSystemKindsTest, TwoFingersPressDragAndClickIndependently) {
@@ -175,14 +175,14 @@ TEST_F(EventSystemKindsTest, EventsAreSentToAGivenObjectByKind) {
   SceneObject* a = Target("A", canvas->GetSceneObject(), 0, 0, 100, 100);
   SceneObject* child = MakeRect("Child", a, 0, 0, 10, 10);
   PointerEventData data;
-  EXPECT_TRUE(execute_events::Execute(a, EventKind::Drop, data));
-  EXPECT_FALSE(execute_events::Execute(child, EventKind::Drop, data));  // to the object itself only
-  EXPECT_EQ(execute_events::ExecuteHierarchy(child, EventKind::Submit, data), a);
+  EXPECT_TRUE(event_dispatch::Execute(a, EventKind::Drop, data));
+  EXPECT_FALSE(event_dispatch::Execute(child, EventKind::Drop, data));  // to the object itself only
+  EXPECT_EQ(event_dispatch::ExecuteHierarchy(child, EventKind::Submit, data), a);
   EXPECT_EQ(log, (std::vector<std::string>{"A:drop", "A:submit"}));
   // A destroyed object receives nothing (held here so the pointer stays valid).
   std::shared_ptr<Object> keep = a->shared_from_this();
   world.DestroyImmediate(a);
-  EXPECT_FALSE(execute_events::Execute(a, EventKind::Drop, data));
+  EXPECT_FALSE(event_dispatch::Execute(a, EventKind::Drop, data));
 }
 
 TEST_F(EventSystemKindsTest, RaycastAllIsFrontToBackAndHonoursTargetsAndGroups) {

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 
-namespace engine::execute_events {
+namespace engine::event_dispatch {
 
 template <class Handler>
 bool HasHandler(const SceneObject& object) {
@@ -49,4 +49,4 @@ bool Execute(SceneObject* object, Call call) {
   return any;
 }
 
-}  // namespace engine::execute_events
+}  // namespace engine::event_dispatch

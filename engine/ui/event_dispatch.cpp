@@ -2,7 +2,7 @@
 // event they received.
 #include "engine/ui/event_system.h"
 
-namespace engine::execute_events {
+namespace engine::event_dispatch {
 namespace {
 
 // Calls `visit` with a null pointer of the handler interface of `kind` and
@@ -78,4 +78,4 @@ SceneObject* ExecuteHierarchy(SceneObject* start, EventKind kind, PointerEventDa
   return handler;
 }
 
-}  // namespace engine::execute_events
+}  // namespace engine::event_dispatch
