@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "tests/framework/support/tool_runner.h"
 
 extern char** environ;
 
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
 
 // A brk-serve child on a free port of 127.0.0.1, stopped with the object.
 class DevWebServer {
@@ -92,18 +88,11 @@ class DemoOnlineMode : public ::testing::Test {
   // `environment` is fixed test words (NAME=value, no quotes needed). The
   // frames run as fast as the machine goes; 1500 of them leave the replies,
   // which come on the servers' own time, plenty of it even on a busy machine.
-  ProgramRun Play(const std::string& environment) const {
+  brktest::ToolRun Play(const std::string& environment) const {
     const std::string command = "env -u BRK_DEMO_SERVER -u BRK_DEMO_WEB " + environment + " '" + m_Exe +
                                 "' run --assets '" + m_Assets.string() + "' --persistent '" + (m_Dir / "data").string() +
-                                "' --dt 0.0333333 --frames 1500 2>&1";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+                                "' --dt 0.0333333 --frames 1500";
+    return brktest::RunShell(command);
   }
 
   std::string m_Exe, m_Serve;
@@ -113,7 +102,7 @@ class DemoOnlineMode : public ::testing::Test {
 TEST_F(DemoOnlineMode, TheWebServiceEchoesTheGreetingAndItsLossIsReported) {
   DevWebServer server(m_Serve, m_Dir / "www");
   ASSERT_THAT(server.Url(), HasSubstr("http://127.0.0.1:"));
-  const ProgramRun online = Play("BRK_DEMO_WEB=" + server.Url());
+  const brktest::ToolRun online = Play("BRK_DEMO_WEB=" + server.Url());
   EXPECT_EQ(online.status, 0) << online.output;
   EXPECT_THAT(online.output, HasSubstr("[Online] sending a greeting to the web service at " + server.Url()));
   EXPECT_THAT(online.output, HasSubstr("[Online] the web service answered: hello over http (turn 1)"));
@@ -122,14 +111,14 @@ TEST_F(DemoOnlineMode, TheWebServiceEchoesTheGreetingAndItsLossIsReported) {
   const std::string url = server.Url();
   server.Stop();
   fs::remove_all(m_Dir / "data");  // a fresh start again
-  const ProgramRun gone = Play("BRK_DEMO_WEB=" + url);
+  const brktest::ToolRun gone = Play("BRK_DEMO_WEB=" + url);
   EXPECT_EQ(gone.status, 0) << gone.output;
   EXPECT_THAT(gone.output, HasSubstr("[Online] the web service at " + url + " did not answer; web messages stay offline"));
   EXPECT_THAT(gone.output, HasSubstr("[LuaLaunch] screen CreateRole"));  // the game goes on offline
 }
 
 TEST_F(DemoOnlineMode, NoServerNamedMeansOfflineAtOnce) {
-  const ProgramRun run = Play("");
+  const brktest::ToolRun run = Play("");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[Online] offline: no development server is set"));
   EXPECT_THAT(run.output, Not(HasSubstr("[Online] sending")));
@@ -142,7 +131,7 @@ TEST_F(DemoOnlineMode, AnUnreachableGameServerIsReportedAndTheGamePlaysOn) {
   const std::string url = probe.Url();
   probe.Stop();
   const std::string port = url.substr(url.rfind(':') + 1);
-  const ProgramRun run = Play("BRK_DEMO_SERVER=127.0.0.1:" + port);
+  const brktest::ToolRun run = Play("BRK_DEMO_SERVER=127.0.0.1:" + port);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[Online] connecting to 127.0.0.1:" + port));
   EXPECT_THAT(run.output, HasSubstr("the game plays offline"));

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "framework/filesystem/file_system.h"
+#include "tests/framework/support/tool_runner.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ namespace fs = std::filesystem;
 namespace pb = google::protobuf;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -105,17 +101,10 @@ class DemoScriptedPath : public ::testing::Test {
 
   // Plays the demo with the persistent folder of this test; `extra` are
   // fixed words and temp paths without quotes.
-  ProgramRun Play(const std::string& extra) const {
+  brktest::ToolRun Play(const std::string& extra) const {
     const std::string command = "'" + m_Exe + "' run --assets '" + m_Assets.string() + "' --persistent '" +
-                                Persistent().string() + "' --dt 0.0333333 --lua-watchdog 10 " + extra + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+                                Persistent().string() + "' --dt 0.0333333 --lua-watchdog 10 " + extra;
+    return brktest::RunShell(command);
   }
   std::string PathInput() const { return "--input '" + (m_Source / "demo/scripted-path.input").string() + "'"; }
   fs::path Persistent() const { return m_Dir / "data"; }
@@ -146,7 +135,7 @@ class DemoScriptedPath : public ::testing::Test {
 // events, Chinese switched on in game, every screen on the way, and the end
 // state agreeing in the log, the saved record and the settings.
 TEST_F(DemoScriptedPath, PlaysTheLifeToItsEndAndSavesIt) {
-  const ProgramRun run = Play("--frames 2400 " + PathInput());
+  const brktest::ToolRun run = Play("--frames 2400 " + PathInput());
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string& out = run.output;
   EXPECT_THAT(out, HasSubstr("the game quit (shutdown type Quit) before the frame limit of 2400"));
@@ -202,7 +191,7 @@ TEST_F(DemoScriptedPath, PlaysTheLifeToItsEndAndSavesIt) {
 
   // The next start: the ended life is kept until a new one is made, in
   // Chinese; the path's language tap then brings English back.
-  const ProgramRun again = Play("--frames 2400 " + PathInput());
+  const brktest::ToolRun again = Play("--frames 2400 " + PathInput());
   ASSERT_EQ(again.status, 0) << again.output;
   EXPECT_THAT(again.output, HasSubstr("[LuaLaunch] run #2 on this device"));
   EXPECT_THAT(again.output, HasSubstr("[Texts] language ChineseSimplified; loading the texts of Story1"));
@@ -221,7 +210,7 @@ TEST_F(DemoScriptedPath, PlaysTheLifeToItsEndAndSavesIt) {
 // A life cut off mid-way goes on where its last save left it, with the same
 // character, age and random sequence.
 TEST_F(DemoScriptedPath, AnInterruptedLifeGoesOnAfterARestart) {
-  const ProgramRun first = Play("--frames 400 " + PathInput());
+  const brktest::ToolRun first = Play("--frames 400 " + PathInput());
   ASSERT_EQ(first.status, 0) << first.output;
   EXPECT_THAT(first.output, HasSubstr("the frame limit of 400 was reached"));
   const SavedRecord cut = Saved();
@@ -232,7 +221,7 @@ TEST_F(DemoScriptedPath, AnInterruptedLifeGoesOnAfterARestart) {
   ASSERT_GT(age, 3);
   ASSERT_LT(age, 20);
 
-  const ProgramRun second = Play("--frames 100");
+  const brktest::ToolRun second = Play("--frames 100");
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_THAT(second.output, HasSubstr("[LuaLaunch] run #2 on this device"));
   EXPECT_THAT(second.output, HasSubstr("[Life] continuing the saved life: Mei (role 2), age " + std::to_string(age) +
@@ -249,7 +238,7 @@ TEST_F(DemoScriptedPath, AnInterruptedLifeGoesOnAfterARestart) {
 // Without the path nobody chooses: each choice times out into its first
 // option, and the run still plays on without errors to its frame limit.
 TEST_F(DemoScriptedPath, WithoutInputTheChoicesTimeOut) {
-  const ProgramRun run = Play("--frames 300");
+  const brktest::ToolRun run = Play("--frames 300");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[CreateRole] no choice within 4.0 s: taking option 1"));
   EXPECT_THAT(run.output, HasSubstr("[CreateRole] created: Robin (role 1)"));
@@ -264,7 +253,7 @@ TEST_F(DemoScriptedPath, AMissingChineseFontStillGivesChineseTexts) {
   std::ofstream(copy / "Assets/GameMain/FontRichText/zh-CN/zh-CN_SDF_2048.asset", std::ios::trunc)
       << R"({ "file": "/usr/share/fonts/truetype/none/missing.ttf", "size": 32 })";
   m_Assets = copy;
-  const ProgramRun run = Play("--frames 600 " + PathInput());
+  const brktest::ToolRun run = Play("--frames 600 " + PathInput());
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("failed to load the font 'Assets/GameMain/FontRichText/zh-CN/zh-CN_SDF_2048.asset'"));
   EXPECT_THAT(run.output, HasSubstr("[Texts] the font of ChineseSimplified did not load within 5 s"));
@@ -281,7 +270,7 @@ TEST_F(DemoScriptedPath, AnUnreadableRecordStartsAfresh) {
     ASSERT_NE(container, nullptr);
     container->WriteFile("LifeSave", std::string("\xff\xff\xff\xff not protobuf", 17));
   }
-  const ProgramRun run = Play("--frames 60");
+  const brktest::ToolRun run = Play("--frames 60");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[Save] the saved record 'LifeSave' is unreadable; starting afresh"));
   EXPECT_THAT(run.output, HasSubstr("[LuaLaunch] run #1 on this device"));

@@ -12,15 +12,11 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "tests/framework/support/tool_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -68,17 +64,9 @@ class BrackenlyProgram : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
   // Arguments are fixed test words and temp paths without quotes.
-  ProgramRun Run(const std::string& args) const {
-    const std::string command = "'" + m_Exe + "' " + args + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+  brktest::ToolRun Run(const std::string& args) const {
+    const std::string command = "'" + m_Exe + "' " + args;
+    return brktest::RunShell(command);
   }
   std::string Persistent() const { return "--persistent " + (m_Dir / "data").string(); }
 
@@ -119,7 +107,7 @@ TEST_F(BrackenlyProgram, CommandLineErrors) {
       {"run --help", 0, {"--frames", "--language"}},
   };
   for (const Case& c : cases) {
-    const ProgramRun run = Run(c.args);
+    const brktest::ToolRun run = Run(c.args);
     EXPECT_EQ(run.status, c.status) << "brackenly " << c.args << "\n" << run.output;
     for (const std::string& part : c.said) {
       EXPECT_NE(run.output.find(part), std::string::npos) << "brackenly " << c.args << ": no '" << part << "' in\n"
@@ -169,7 +157,7 @@ TEST_F(BrackenlyProgram, StartUpFailuresStopLoudly) {
     if (!c.launchModule.empty()) Write(LaunchModule(root), c.launchModule);
     for (const std::string& rel : c.removed) fs::remove_all(root / rel);
     const std::string dt = c.args.find("--dt") == std::string::npos ? "--dt 0.02 " : "";
-    const ProgramRun run = Run("run " + dt + "--assets " + root.string() + " " + Persistent() + " " + c.args);
+    const brktest::ToolRun run = Run("run " + dt + "--assets " + root.string() + " " + Persistent() + " " + c.args);
     EXPECT_EQ(run.status, c.status) << run.output;
     for (const std::string& part : c.said) {
       EXPECT_NE(run.output.find(part), std::string::npos) << "no '" << part << "' in\n" << run.output;
@@ -186,7 +174,7 @@ function InitLuaFramework()
   Brackenly.GameEntry.LuaMgr.GetLuaLooperHelper:LuaSetInit(function() error("beat broke") end)
 end
 )");
-  const ProgramRun run = Run("run --dt 0.02 --frames 120 --assets " + root.string() + " " + Persistent());
+  const brktest::ToolRun run = Run("run --dt 0.02 --frames 120 --assets " + root.string() + " " + Persistent());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(CountOf(run.output, "stack traceback"), 1U) << run.output;
   EXPECT_NE(run.output.find("Lua error in frame beat of the looper: Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes:3: "
@@ -208,14 +196,14 @@ function InitLuaFramework()
   Brackenly.GameEntry.Base:Shutdown(Brackenly.ShutdownType.Quit)
 end
 )");
-  const ProgramRun script = Run("run --dt 0.02 --frames 300 --script " + (m_Dir / "hello.lua").string() + " " +
+  const brktest::ToolRun script = Run("run --dt 0.02 --frames 300 --script " + (m_Dir / "hello.lua").string() + " " +
                                 Persistent());
   EXPECT_EQ(script.status, 0) << script.output;
   EXPECT_NE(script.output.find("hello, Hello from Brackenly!"), std::string::npos) << script.output;
   EXPECT_NE(script.output.find("the game quit"), std::string::npos) << script.output;
 
   Write(m_Dir / "broken.lua", "this is not Lua\n");
-  const ProgramRun broken = Run("run --dt 0.02 --frames 300 --script " + (m_Dir / "broken.lua").string() + " " +
+  const brktest::ToolRun broken = Run("run --dt 0.02 --frames 300 --script " + (m_Dir / "broken.lua").string() + " " +
                                 Persistent());
   EXPECT_EQ(broken.status, 1) << broken.output;
   EXPECT_NE(broken.output.find("Running '" + (m_Dir / "broken.lua").string() + "' as the launch module"),
@@ -227,20 +215,20 @@ end
   EXPECT_EQ(Run("run --script " + (m_Dir / "hello.lua").string() + " --assets " + m_Dir.string()).status, 2);
 
   const fs::path project = m_Dir / "mygame";
-  const ProgramRun created = Run("new " + project.string());
+  const brktest::ToolRun created = Run("new " + project.string());
   ASSERT_EQ(created.status, 0) << created.output;
   EXPECT_TRUE(fs::is_regular_file(project / "Assets/GameMain/Lua/Base/LuaLaunch.lua.bytes"));
   EXPECT_TRUE(fs::is_regular_file(project / "Assets/GameMain/Templates/UI/UIPanel/HelloForm.template"));
   EXPECT_TRUE(fs::is_regular_file(project / "Assets/GameMain/DataTables/Base/RoleHeadInfo.bytes"));
   EXPECT_TRUE(fs::is_regular_file(project / "Assets/GameMain/Localization/English/Dictionaries/Default.bytes"));
-  const ProgramRun played = Run("run --dt 0.02 --frames 600 --assets " + project.string() + " " + Persistent());
+  const brktest::ToolRun played = Run("run --dt 0.02 --frames 600 --assets " + project.string() + " " + Persistent());
   EXPECT_EQ(played.status, 0) << played.output;
   for (const char* part : {"[Hello] Hello from Brackenly!", "[Hello] role head 1: RoleHead/Boy",
                            "[Hello] form open (serial id", "HelloForm.template' opened", "the game quit",
                            "[Hello] goodbye after 60 frames"}) {
     EXPECT_NE(played.output.find(part), std::string::npos) << "no '" << part << "' in\n" << played.output;
   }
-  const ProgramRun again = Run("new " + project.string());
+  const brktest::ToolRun again = Run("new " + project.string());
   EXPECT_EQ(again.status, 2) << again.output;
   EXPECT_NE(again.output.find("not an empty folder"), std::string::npos) << again.output;
 }
@@ -254,19 +242,19 @@ TEST_F(BrackenlyProgram, TestCommandReportsAndItsStatusFollows) {
   fs::create_directories(tests);
   const std::string common = "test --assets " + root.string() + " " + Persistent() + " --junit " +
                              (m_Dir / "junit.xml").string();
-  const ProgramRun none = Run(common);
+  const brktest::ToolRun none = Run(common);
   EXPECT_EQ(none.status, 4) << none.output;
   EXPECT_NE(none.output.find("No test files"), std::string::npos) << none.output;
 
   Write(tests / "Game_test.lua.bytes", "it('boots', function()\n  assert.is_function(InitLuaFramework)\nend)\n");
-  const ProgramRun pass = Run(common);
+  const brktest::ToolRun pass = Run(common);
   EXPECT_EQ(pass.status, 0) << pass.output;
   EXPECT_NE(pass.output.find("PASS    boots (0 frames)"), std::string::npos) << pass.output;
   EXPECT_NE(pass.output.find("Tests: 1 passed, 0 failed, 0 errors, 0 timed out (1 test in 1 file)."),
             std::string::npos) << pass.output;
 
   Write(tests / "Wrong_test.lua.bytes", "it('counts', function()\n  wait_frames(2)\n  assert.are.same({1}, {2})\nend)\n");
-  const ProgramRun fail = Run(common + " --dt 0.05");
+  const brktest::ToolRun fail = Run(common + " --dt 0.05");
   EXPECT_EQ(fail.status, 4) << fail.output;
   EXPECT_NE(fail.output.find("FAIL    counts (Assets/GameMain/Lua/Tests/Wrong_test.lua.bytes:3, 2 frames)"),
             std::string::npos) << fail.output;

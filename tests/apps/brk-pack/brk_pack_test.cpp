@@ -6,7 +6,7 @@
 
 #include "framework/resource/resource_manager.h"
 #include "framework/resource/version_list.h"
-#include "tests/apps/brk-pack/tool_runner.h"
+#include "tests/framework/support/tool_runner.h"
 #include "tests/framework/support/test_support.h"
 
 namespace {

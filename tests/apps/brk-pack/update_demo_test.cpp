@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "framework/resource/resource_manager.h"
-#include "tests/apps/brk-pack/tool_runner.h"
+#include "tests/framework/support/tool_runner.h"
 #include "tests/framework/support/test_support.h"
 
 namespace {

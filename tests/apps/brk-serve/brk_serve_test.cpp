@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/apps/brk-pack/tool_runner.h"
+#include "tests/framework/support/tool_runner.h"
 #include "tests/framework/support/test_support.h"
 
 namespace {

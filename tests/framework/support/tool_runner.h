@@ -1,5 +1,6 @@
-// Runs the tools as child processes for the tool tests: to completion
-// (status and output), or in the background (brk-serve) until stopped.
+// Runs programs as child processes for the tests of the tools and the
+// runner: to completion (status and output), or in the background
+// (brk-serve) until stopped.
 #pragma once
 
 #include <fcntl.h>
@@ -39,14 +40,10 @@ inline std::string Quote(const std::string& arg) {
   return out + "'";
 }
 
-// Runs `args` (args[0] the program) through the shell, quoted, with stderr
-// folded into the output.
-inline ToolRun RunTool(const std::vector<std::string>& args) {
-  std::string command;
-  for (const auto& arg : args) command += Quote(arg) + " ";
-  command += "2>&1";
+// Runs a shell command line, with stderr folded into the output.
+inline ToolRun RunShell(const std::string& command) {
   ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
   std::size_t n = 0;
@@ -54,6 +51,13 @@ inline ToolRun RunTool(const std::vector<std::string>& args) {
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Runs `args` (args[0] the program) through the shell, quoted.
+inline ToolRun RunTool(const std::vector<std::string>& args) {
+  std::string command;
+  for (const auto& arg : args) command += Quote(arg) + " ";
+  return RunShell(command);
 }
 
 // A background brk-serve; the port it chose is read from its first line.
