@@ -52,12 +52,11 @@ class RunTarget final : public engine::FrameTarget {
     m_Tests = tests;
     m_StartupFrames = startupFrames;
   }
-  void SetBeforeFrame(std::function<void(long long)> beforeFrame) { m_BeforeFrame = std::move(beforeFrame); }
 
   void RunFrame(double unscaledDelta, double realtime) override {
     ++m_Frame;
     engine::Platform().Messages().DeliverPending();  // native results reach the scene before it updates
-    if (m_BeforeFrame) m_BeforeFrame(m_Frame);
+    if (m_Options.BeforeFrame) m_Options.BeforeFrame(m_Frame);
     if (m_Watcher) m_Reload.Apply(m_Watcher->Poll());
     if (m_Input) m_Input->PlayFrame(m_Frame, m_World.GetTime().UnscaledTime(), m_World);
     if (m_Tests && !m_Tests->Done() && m_StartupDone) {
@@ -115,7 +114,6 @@ class RunTarget final : public engine::FrameTarget {
   Brackenly::HotReload m_Reload;
   Brackenly::LuaTestRunner* m_Tests = nullptr;
   int m_StartupFrames = 0;
-  std::function<void(long long)> m_BeforeFrame;
   FramePresenter* m_Presenter;
   const RunOptions& m_Options;
   long long m_Frame = 0;
@@ -349,7 +347,6 @@ int RunGame(const RunOptions& options) {
 
     engine::ClearScreenshotRequests();
     RunTarget target(*world, input.get(), options);
-    target.SetBeforeFrame(options.BeforeFrame);
     std::unique_ptr<framework::AssetWatcher> watcher;
     if (options.Watch) watcher = StartWatching(options.AssetRoot);
     target.SetWatcher(watcher.get());
